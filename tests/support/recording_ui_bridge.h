@@ -1,0 +1,41 @@
+#pragma once
+// A user-interface bridge for tests: runs functions on the calling thread, records every
+// message box and answers each with a chosen result (the box's default button unless set).
+
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "platform/ui_bridge.h"
+
+class RecordingUiBridge final : public platform::UiBridge {
+public:
+    RecordingUiBridge() { platform::SetUiBridge(this); }
+    ~RecordingUiBridge() override { platform::SetUiBridge(nullptr); }
+
+    platform::MessageResult ShowMessage(const platform::MessageBoxRequest& request) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        messages_.push_back(request);
+        return answer_.value_or(request.defaultButton);
+    }
+    void RunOnUiThread(const std::function<void()>& function) override {
+        // One function at a time, as on a real user-interface thread.
+        std::lock_guard<std::mutex> guard(uiLock_);
+        function();
+    }
+
+    void Answer(platform::MessageResult result) {
+        std::lock_guard<std::mutex> guard(lock_);
+        answer_ = result;
+    }
+    std::vector<platform::MessageBoxRequest> Messages() const {
+        std::lock_guard<std::mutex> guard(lock_);
+        return messages_;
+    }
+
+private:
+    mutable std::mutex lock_;
+    std::mutex uiLock_;
+    std::vector<platform::MessageBoxRequest> messages_;
+    std::optional<platform::MessageResult> answer_;
+};
