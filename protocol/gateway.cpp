@@ -1,0 +1,41 @@
+#include "protocol/gateway.h"
+
+#include <algorithm>
+#include <array>
+#include <thread>
+
+#include "protocol/line_io.h"
+#include "protocol/read_status.h"
+
+namespace {
+
+constexpr uint8_t kGatewayMark = 0x24;  // "$"
+constexpr std::chrono::milliseconds kPauseSlice{20};
+
+// The gateway needs a moment after the connection before it listens; a stopped line needs no wait.
+void PauseUnlessStopped(Port& port, std::chrono::milliseconds pause) {
+    const auto until = std::chrono::steady_clock::now() + pause;
+    while (!port.IsStopped()) {
+        const auto left = until - std::chrono::steady_clock::now();
+        if (left <= std::chrono::milliseconds::zero()) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPauseSlice));
+    }
+}
+
+}  // namespace
+
+int GatewayHandshake(Port& port, uint8_t number, const std::function<void(int)>& report,
+                     std::chrono::milliseconds pause) {
+    if (number == 0) return kStatusDevice;
+    if (report) report(kStatusGateway);
+    PauseUnlessStopped(port, pause);
+    // Only the counts decide here, not the line's error.
+    const std::array<uint8_t, 2> request{kGatewayMark, number};
+    unsigned put = 0;
+    port.Write(request.data(), request.size(), put);
+    if (put != request.size()) return kStatusGatewayNoSend;
+    std::array<uint8_t, 2> answer{};
+    if (ReceiveBytes(port, answer) != answer.size()) return kStatusGatewayNoReceive;
+    if (answer[0] != number || answer[1] != kGatewayMark) return kStatusGatewayNotFound;
+    return kStatusDevice;
+}

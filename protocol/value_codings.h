@@ -1,0 +1,65 @@
+#pragma once
+// How a meter stores its values, and the texts the windows and files show for them. Integers
+// lie most significant byte first; the device float is an exponent byte followed by the sign
+// and fraction; dates are packed BCD; checked blocks end with a CRC-16/MODBUS, low byte first.
+// Every function here is free of shared state and safe on any thread.
+//
+// Float texts follow the general and fixed formats of the runtime the meters' software grew up
+// with, at 7 significant digits, rounding halves away from zero:
+// - general: trailing zeros dropped, plain notation while the value has at most 7 integer
+//   digits and is at least 0.0001 (0.00001 gives "1E-5"); otherwise exponent notation.
+// - fixed: rounded once, to 7 significant digits or to the decimals asked, whichever keeps
+//   fewer, then padded with zeros to the decimals asked; a value whose integer part needs more
+//   than 7 digits comes out in exponent notation.
+// - exponent notation: the significant digits with trailing zeros dropped, "E", a minus only
+//   for negative exponents, no leading zeros: 1.234568E7, 1E-5, -3.402823E38.
+// - the decimal point is the user's separator (platform::DecimalSeparator), the C locale is
+//   never consulted, and a text that rounds to zero carries no minus sign.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+enum DeviceValueFormat : int {
+    kFormatByte = 0,
+    kFormatInt16 = 1,
+    kFormatInt24 = 2,
+    kFormatInt32 = 3,
+    kFormatFlo24 = 4,
+    kFormatFlo32 = 5,
+};
+
+// The four bytes from `bytes` as a little-endian word, the way a value's raw word is taken from
+// a receive buffer; bytes beyond `available` count as zero so a value near a buffer's end never
+// reads past it.
+uint32_t LoadDeviceRaw(const uint8_t* bytes, size_t available);
+
+// raw: the value's bytes in received order, the first in the low byte. For the float formats
+// the result is the bit pattern of an IEEE-754 single. Unknown formats give 0.
+uint32_t DecodeDeviceValue(uint32_t raw, int format);
+
+// The text of a decoded value as the archive files print it; empty for unknown formats.
+std::string FormatDeviceValue(uint32_t value, int format);
+
+// The general format at 7 significant digits (see above).
+std::string FormatFloatGeneral(float value);
+
+// The fixed format with `digits` decimals (0 to 18); zero, and anything not finite, give "0".
+std::string FormatFloatFixed(int digits, float value);
+
+// Packed BCD: high nibble tens, low nibble units; nibbles above 9 are taken as they come.
+int BcdToInt(uint8_t value);
+
+// CRC-16/MODBUS of `length` bytes.
+uint16_t CalcCrc16(const uint8_t* data, size_t length);
+
+// 0 when the last two of `length` bytes hold the CRC of the bytes before them, low byte
+// first; 1 otherwise, also when there are fewer than two bytes.
+int CalcCrc16Block(const uint8_t* buffer, int length);
+
+// The device number: the bytes of the block up to its first zero byte or its end, unchanged.
+std::string DeviceNumberText(const uint8_t* block, size_t length);
+
+// Writes the text to the file as it is, adding nothing; true when every byte went out.
+bool PutString(const std::string& text, std::FILE* file);
