@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+#include "protocol/link_constants.h"
 #include "scripted_port.h"
 
 namespace {
@@ -16,8 +17,8 @@ const Script kResync = ResyncSteps();
 const Script kWake = Out({0x80});
 const Script kReady = In({0x08});
 const Script kAskHandshake = In({0xDD});
-const Script kHandshakeA = Out({0x5A, 0xA5});
-const Script kHandshakeB = Out({0x3C, 0xC3});
+const Script kHandshakeA = Out({HandshakeAnswerA[0], HandshakeAnswerA[1]});
+const Script kHandshakeB = Out({HandshakeAnswerB[0], HandshakeAnswerB[1]});
 const Script kAck = In({0x01});
 const Script kAccepted = In({0x00});
 
@@ -100,7 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"NoWakeAnswerResyncsAndRetries", kWake + Silent(1) + kResync + kWriteAttempt + kWriteData, true},
         LinkCase{"OtherWakeAnswerRetriesWithoutResync", kWake + In({0x07}) + kWriteAttempt + kWriteData, true},
         LinkCase{"HandshakeNotWrittenResyncsAndRetries",
-                 kWake + kAskHandshake + OutShort({0x5A, 0xA5}, 1) + kResync + kWriteAttempt + kWriteData, true},
+                 kWake + kAskHandshake + OutShort({HandshakeAnswerA[0], HandshakeAnswerA[1]}, 1) + kResync + kWriteAttempt + kWriteData, true},
         LinkCase{"WrongAcknowledgementResyncsAndRetries",
                  kWake + kReady + Out({0x01}) + In({0x00}) + kResync + kWriteAttempt + kWriteData, true},
         LinkCase{"RefusedHeaderRetriesWithoutResync",
