@@ -19,8 +19,9 @@ constexpr unsigned kSerialDsr = 0x20;
 constexpr unsigned kSerialRing = 0x40;
 constexpr unsigned kSerialCarrier = 0x80;
 
-// The device file behind a port name: "COMn" (any letter case, n from 1) is /dev/ttyS(n-1),
-// a name that begins with "/" is the path itself. Any other name has no device: "".
+// The device file behind a port name: "COMn" (any letter case, n from 1 without leading zeros)
+// is /dev/ttyS(n-1), a name that begins with "/" is the path itself. Any other name has no
+// device: "".
 std::string SerialDevicePath(const std::string& portName);
 
 class SerialDevice {

@@ -320,7 +320,12 @@ TEST_F(RS232Test, OpenFailuresTellWhy) {
         EXPECT_EQ(messages.back().buttons, platform::MessageButtons::Ok);
     }
 
-    // Once its owner gives the port back, the next owner gets it.
+    // The refused openers left the owner's port as it was; once it gives the port back, the
+    // next owner gets it.
+    const uint8_t out = 0x5C;
+    unsigned put = 0;
+    holder->Write(&out, 1, put);
+    EXPECT_EQ(pty.Receive(1, 1s), Bytes{out});
     holder.reset();
     RS232 next(9600, false);
     EXPECT_TRUE(next.Open(pty.SlavePath()));
