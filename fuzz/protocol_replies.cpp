@@ -65,7 +65,8 @@ void ReadBlocks(MemoryPort& port, uint8_t mode, uint8_t shrink) {
         switch ((mode + turn) % 7) {
             case 0: {
                 auto buffer = BlockBuffer(kMaxBlock8, small, shrink);
-                if (ReadRecordBlock(&port, buffer, length, false)) Check(length >= 0 && size_t(length) <= buffer.size());
+                if (ReadRecordBlock(&port, buffer, length, false))
+                    Check(length >= 0 && size_t(length) <= buffer.size());
                 break;
             }
             case 1: {
@@ -85,12 +86,14 @@ void ReadBlocks(MemoryPort& port, uint8_t mode, uint8_t shrink) {
             }
             case 4: {
                 auto buffer = BlockBuffer(kMaxBlock8, small, shrink);
-                if (ReadLastBlock8(&port, buffer, length, false) == 1) Check(length >= 0 && size_t(length) <= buffer.size());
+                if (ReadLastBlock8(&port, buffer, length, false) == 1)
+                    Check(length >= 0 && size_t(length) <= buffer.size());
                 break;
             }
             case 5: {
                 auto buffer = BlockBuffer(kMaxTwoPartBlock, small, shrink);
-                if (ReadLastBlock8(&port, buffer, length, true) == 1) Check(length >= 0 && size_t(length) <= buffer.size());
+                if (ReadLastBlock8(&port, buffer, length, true) == 1)
+                    Check(length >= 0 && size_t(length) <= buffer.size());
                 break;
             }
             default: {

@@ -31,7 +31,8 @@ bool IsArchiverTty(const fs::path& ttyLink, const fs::path& devicesRoot) {
     if (error) return false;
     for (; folder != devicesRoot && folder.has_relative_path(); folder = folder.parent_path()) {
         if (fs::exists(folder / "idVendor", error)) {
-            return FirstWordOf(folder / "idVendor") == kArchiverVendor && FirstWordOf(folder / "idProduct") == kArchiverProduct;
+            return FirstWordOf(folder / "idVendor") == kArchiverVendor &&
+                   FirstWordOf(folder / "idProduct") == kArchiverProduct;
         }
     }
     return false;

@@ -20,7 +20,9 @@ constexpr uint8_t kCrcDataReady = 0x50;
 constexpr int kAttempts = 3;
 constexpr int kMaxCount = 255;
 
-bool CountFits(int count, size_t room) { return count >= 1 && count <= kMaxCount && static_cast<size_t>(count) <= room; }
+bool CountFits(int count, size_t room) {
+    return count >= 1 && count <= kMaxCount && static_cast<size_t>(count) <= room;
+}
 
 bool ReceiveByte(Port& port, uint8_t& byte) { return ReceiveAll(port, std::span<uint8_t>(&byte, 1)); }
 

@@ -53,18 +53,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, ArchiveCommandScript,
     testing::Values(
         CommandCase{"Accepted", SendArchiveCommand, kResync + kWake + In({0x08}) + kCommand + In({0x01}), 1},
-        CommandCase{"HandshakeAnswerAThenCommandAtOnce", SendArchiveCommand,
-                    kResync + kWake + In({0xDD}) + Out({HandshakeAnswerA[0], HandshakeAnswerA[1]}) + kCommand + In({0x01}), 1},
+        CommandCase{
+            "HandshakeAnswerAThenCommandAtOnce", SendArchiveCommand,
+            kResync + kWake + In({0xDD}) + Out({HandshakeAnswerA[0], HandshakeAnswerA[1]}) + kCommand + In({0x01}), 1},
         CommandCase{"SecondFormWithoutOpeningResyncAndAnswerB", SendArchiveCommand2,
                     kWake + In({0xDD}) + Out({HandshakeAnswerB[0], HandshakeAnswerB[1]}) + kCommand + In({0x01}), 1},
         CommandCase{"OtherWakeAnswerFailsWithoutClosingResync", SendArchiveCommand, kResync + kWake + In({0x07}), 8},
-        CommandCase{"EmptyArchiveResyncs", SendArchiveCommand, kResync + kWake + In({0x08}) + kCommand + In({0x04}) + kResync,
-                    4},
-        CommandCase{"OtherStatusIsPassedOn", SendArchiveCommand2, kWake + In({0x08}) + kCommand + In({0x02}) + kResync, 2},
+        CommandCase{"EmptyArchiveResyncs", SendArchiveCommand,
+                    kResync + kWake + In({0x08}) + kCommand + In({0x04}) + kResync, 4},
+        CommandCase{"OtherStatusIsPassedOn", SendArchiveCommand2, kWake + In({0x08}) + kCommand + In({0x02}) + kResync,
+                    2},
         CommandCase{"NoWakeAnswer", SendArchiveCommand, kResync + kWake + Silent(1) + kResync, 8},
         CommandCase{"WakeNotWritten", SendArchiveCommand2, OutShort({0x80}, 0) + kResync, 8},
         CommandCase{"HandshakeWriteError", SendArchiveCommand,
-                    kResync + kWake + In({0xDD}) + OutError({HandshakeAnswerA[0], HandshakeAnswerA[1]}, 5) + kResync, 8},
+                    kResync + kWake + In({0xDD}) + OutError({HandshakeAnswerA[0], HandshakeAnswerA[1]}, 5) + kResync,
+                    8},
         CommandCase{"CommandNotWritten", SendArchiveCommand2, kWake + In({0x08}) + OutShort({0x08}, 0) + kResync, 8},
         CommandCase{"NoStatus", SendArchiveCommand, kResync + kWake + In({0x08}) + kCommand + Silent(1) + kResync, 8},
         // Status and wake answers count by their bytes alone, unlike the data link.
@@ -99,7 +102,7 @@ struct BlockCase {
     BlockCall call;
     size_t bufferSize;
     Script script;
-    int result;  // true/false as 1/0 for the readers that answer 0x01; 1 or 8 for the last-block readers
+    int result;                 // true/false as 1/0 for the readers that answer 0x01; 1 or 8 for the last-block readers
     std::vector<uint8_t> data;  // the data expected at the start of the buffer, length included
 };
 
@@ -142,7 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"TwoPartLongestBothParts", kTwoPart, 510,
                   In({255}) + In(Counting(255)) + In({255}) + In(Counting(255)) + kNext, 1,
                   Joined(Counting(255), Counting(255))},
-        BlockCase{"TwoPartSecondLengthMissing", kTwoPart, 510, In({10}) + In(Counting(10)) + Silent(1) + kResync, 0, {}},
+        BlockCase{
+            "TwoPartSecondLengthMissing", kTwoPart, 510, In({10}) + In(Counting(10)) + Silent(1) + kResync, 0, {}},
         BlockCase{"Block16LowByteFirst", kBlock16, 1024, In({3, 0}) + In(kThree) + kNext, 1, kThree},
         BlockCase{"Block16Longest", kBlock16, 1024, In({0x00, 0x04}) + In(Counting(1024, 0)) + kNext, 1,
                   Counting(1024, 0)},
@@ -155,8 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
         BlockCase{"LastBlock8ZeroWritesNothing", kLast8, 255, In({0}), 1, {}},
         BlockCase{"LastBlock8ZeroIsNotTwoHundredFiftySix", kLast8, 256, In({0}), 1, {}},
         BlockCase{"LastBlock8Short", kLast8, 255, In({3}) + InShort(3, {}) + kResync, 8, {}},
-        BlockCase{"LastTwoPartStopAfterSecondPart", kLastTwoPart, 510,
-                  In({2}) + In({7, 8}) + In({1}) + In({9}) + kStop, 1, {7, 8, 9}},
+        BlockCase{"LastTwoPartStopAfterSecondPart",
+                  kLastTwoPart,
+                  510,
+                  In({2}) + In({7, 8}) + In({1}) + In({9}) + kStop,
+                  1,
+                  {7, 8, 9}},
         BlockCase{"LastTwoPartWithoutSecondPart", kLastTwoPart, 510, In({2}) + In({7, 8}) + In({0}), 1, {7, 8}},
         BlockCase{"LastBlock16AnsweredWithStop", kLast16, 1024, In({3, 0}) + In(kThree) + kStop, 1, kThree},
         BlockCase{"LastBlock16AboveLongestWritesNothing", kLast16, 1024, In({0xFF, 0xFF}), 1, {}},
@@ -164,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Whatever length the device announces, nothing lands past the caller's buffer.
         BlockCase{"Block8LongerThanBufferRefused", kRecord8, 4, In({5}) + kResync, 0, {}},
         BlockCase{"Block256LongerThanBufferRefused", kBlock256, 255, In({0}) + kResync, 0, {}},
-        BlockCase{"TwoPartLongerThanBufferRefused", kTwoPart, 12, In({10}) + In(Counting(10)) + In({5}) + kResync, 0, {}},
+        BlockCase{
+            "TwoPartLongerThanBufferRefused", kTwoPart, 12, In({10}) + In(Counting(10)) + In({5}) + kResync, 0, {}},
         BlockCase{"Block16LongerThanBufferRefused", kBlock16, 100, In({200, 0}) + kResync, 0, {}},
         BlockCase{"LastBlock16LongerThanBufferRefused", kLast16, 100, In({0x00, 0x04}) + kResync, 8, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -181,8 +190,8 @@ TEST(ArchiveBlocks, WithoutALineFail) {
 // A whole transfer: the command, records newest first, each asked for with 0x01, and the
 // early stop that ends it.
 TEST(ArchiveBlocks, TransferEndsEarlyWithTheStopByte) {
-    ScriptedPort port(kResync + kWake + In({0x08}) + Out({kArchiveCommandDays}) + In({0x01}) + In({2}) + In({0x10, 0x11}) +
-                      kNext + In({2}) + In({0x20, 0x21}) + kStop);
+    ScriptedPort port(kResync + kWake + In({0x08}) + Out({kArchiveCommandDays}) + In({0x01}) + In({2}) +
+                      In({0x10, 0x11}) + kNext + In({2}) + In({0x20, 0x21}) + kStop);
     ASSERT_EQ(SendArchiveCommand(&port, kArchiveCommandDays), kArchiveAccepted);
     std::vector<uint8_t> buffer(255);
     int length = 0;

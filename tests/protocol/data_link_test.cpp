@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         LinkCase{"NoWakeAnswerResyncsAndRetries", kWake + Silent(1) + kResync + kWriteAttempt + kWriteData, true},
         LinkCase{"OtherWakeAnswerRetriesWithoutResync", kWake + In({0x07}) + kWriteAttempt + kWriteData, true},
         LinkCase{"HandshakeNotWrittenResyncsAndRetries",
-                 kWake + kAskHandshake + OutShort({HandshakeAnswerA[0], HandshakeAnswerA[1]}, 1) + kResync + kWriteAttempt + kWriteData, true},
+                 kWake + kAskHandshake + OutShort({HandshakeAnswerA[0], HandshakeAnswerA[1]}, 1) + kResync +
+                     kWriteAttempt + kWriteData,
+                 true},
         LinkCase{"WrongAcknowledgementResyncsAndRetries",
                  kWake + kReady + Out({0x01}) + In({0x00}) + kResync + kWriteAttempt + kWriteData, true},
         LinkCase{"RefusedHeaderRetriesWithoutResync",
@@ -139,21 +141,23 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, GetDataCrcScript,
     testing::Values(
         LinkCase{"CheckedBlock", kCrcRequest + kCrcReady + kGoodBlock, true},
-        LinkCase{"WrongCrcRetriesWithResync", kCrcRequest + kCrcReady + kBadBlock + kResync + kCrcRequest + kCrcReady + kGoodBlock,
-                 true},
+        LinkCase{"WrongCrcRetriesWithResync",
+                 kCrcRequest + kCrcReady + kBadBlock + kResync + kCrcRequest + kCrcReady + kGoodBlock, true},
         LinkCase{"WrongCrcThreeTimesFailsWithoutClosingResync",
                  kCrcRequest + kCrcReady + kBadBlock + kResync + kCrcRequest + kCrcReady + kBadBlock + kResync +
                      kCrcRequest + kCrcReady + kBadBlock,
                  false},
-        LinkCase{"ReadyAdapterIsNotEnough", kWake + kReady + kResync + kWake + kReady + kResync + kWake + kReady, false},
-        LinkCase{"WakeWriteErrorRetriesWithResync", OutError({0x80}, 5) + kResync + kCrcRequest + kCrcReady + kGoodBlock,
-                 true},
-        LinkCase{"OtherReadyByteRetriesWithResync", kCrcRequest + In({0x51}) + kResync + kCrcRequest + kCrcReady + kGoodBlock,
-                 true},
+        LinkCase{"ReadyAdapterIsNotEnough", kWake + kReady + kResync + kWake + kReady + kResync + kWake + kReady,
+                 false},
+        LinkCase{"WakeWriteErrorRetriesWithResync",
+                 OutError({0x80}, 5) + kResync + kCrcRequest + kCrcReady + kGoodBlock, true},
+        LinkCase{"OtherReadyByteRetriesWithResync",
+                 kCrcRequest + In({0x51}) + kResync + kCrcRequest + kCrcReady + kGoodBlock, true},
         LinkCase{"ShortBlockGivesUpAtOnce", kCrcRequest + kCrcReady + InShort(11, {'1', '2', '3'}) + kResync, false},
-        LinkCase{"BlockWithLineErrorGivesUpAtOnce",
-                 kCrcRequest + kCrcReady + InError({'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x37, 0x4B}, 5) + kResync,
-                 false}),
+        LinkCase{
+            "BlockWithLineErrorGivesUpAtOnce",
+            kCrcRequest + kCrcReady + InError({'1', '2', '3', '4', '5', '6', '7', '8', '9', 0x37, 0x4B}, 5) + kResync,
+            false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- arguments refused before any traffic ------------------------------------------------
@@ -190,8 +194,8 @@ TEST(DataLink, RefusesCountsAndBuffersThatCannotBeSentBeforeAnyTraffic) {
 
 TEST(DataLink, LargestCountGoesOutAsOneByte) {
     std::vector<uint8_t> data(255, 0x33);
-    ScriptedPort port(kWake + kReady + Out({0x02}) + kAck + Out({0xE1, 0x0C, 0x00, 0x20, 0xFF}) + kAccepted +
-                      In(data) + In({0x00}));
+    ScriptedPort port(kWake + kReady + Out({0x02}) + kAck + Out({0xE1, 0x0C, 0x00, 0x20, 0xFF}) + kAccepted + In(data) +
+                      In({0x00}));
     std::vector<uint8_t> buffer(255);
     EXPECT_TRUE(GetData(&port, 0xE1, 0x0C, 0x20, 255, buffer));
     EXPECT_EQ(port.Problems(), "");
@@ -226,14 +230,13 @@ TEST(DataLink, CellAddressingAddsTheOffsetOnlyOutsideRamClockAndSettingsChips) {
         uint16_t wire;
     };
     const Row rows[] = {
-        {0x00, 0x0C, 0x0010, 0x8010},  // plain type: offset
-        {0x85, 0x60, 0x0007, 0x8007},  // settings type at a non-0x5X address: offset
-        {0x40, 0x68, 0x0001, 0x0001},  // clock chip (bit 6)
-        {0xE1, 0x0C, 0x0123, 0x0123},  // RAM (bits 5 and 6)
-        {0x20, 0x0C, 0x0123, 0x0123},  // bit 5 alone
-        {0x85, 0x50, 0x0123, 0x0123},  // settings chips 0x50 to 0x5F
-        {0x86, 0x5F, 0x0123, 0x0123},
-        {0x00, 0x0C, 0x9000, 0x1000},  // only the low 16 bits go out
+        {0x00, 0x0C, 0x0010, 0x8010},                                // plain type: offset
+        {0x85, 0x60, 0x0007, 0x8007},                                // settings type at a non-0x5X address: offset
+        {0x40, 0x68, 0x0001, 0x0001},                                // clock chip (bit 6)
+        {0xE1, 0x0C, 0x0123, 0x0123},                                // RAM (bits 5 and 6)
+        {0x20, 0x0C, 0x0123, 0x0123},                                // bit 5 alone
+        {0x85, 0x50, 0x0123, 0x0123},                                // settings chips 0x50 to 0x5F
+        {0x86, 0x5F, 0x0123, 0x0123}, {0x00, 0x0C, 0x9000, 0x1000},  // only the low 16 bits go out
     };
     for (const auto& row : rows) {
         EXPECT_EQ(WireCell(row.devType, row.devAddr, row.cell), row.wire)

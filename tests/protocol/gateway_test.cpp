@@ -34,7 +34,9 @@ TEST(GatewayHandshake, SelectsTheDeviceByItsNumber) {
     for (const auto& row : rows) {
         ScriptedPort port(row.script);
         std::vector<int> reported;
-        EXPECT_EQ(GatewayHandshake(port, row.number, [&](int code) { reported.push_back(code); }, 0ms), row.code)
+        EXPECT_EQ(GatewayHandshake(
+                      port, row.number, [&](int code) { reported.push_back(code); }, 0ms),
+                  row.code)
             << row.name;
         EXPECT_EQ(reported, std::vector<int>{kStatusGateway}) << row.name;
         EXPECT_EQ(port.Problems(), "") << row.name;

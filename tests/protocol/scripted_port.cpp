@@ -98,8 +98,8 @@ void ScriptedPort::Read(uint8_t* buffer, unsigned count, unsigned& got) {
         return;
     }
     if (count != step->count) {
-        mismatch_ = "call " + std::to_string(calls_) + " reads " + std::to_string(count) + " where the script expects " +
-                    Describe(*step);
+        mismatch_ = "call " + std::to_string(calls_) + " reads " + std::to_string(count) +
+                    " where the script expects " + Describe(*step);
         lastError = -1;
         return;
     }
@@ -119,8 +119,8 @@ void ScriptedPort::Write(const uint8_t* buffer, unsigned count, unsigned& put) {
         return;
     }
     if (!std::equal(buffer, buffer + count, step->bytes.begin(), step->bytes.end())) {
-        mismatch_ = "call " + std::to_string(calls_) + " writes [" + Hex(buffer, count) + "] where the script expects " +
-                    Describe(*step);
+        mismatch_ = "call " + std::to_string(calls_) + " writes [" + Hex(buffer, count) +
+                    "] where the script expects " + Describe(*step);
         lastError = -1;
         return;
     }

@@ -85,8 +85,9 @@ TEST_F(SerialLine, ReadsCellsThroughTheAdapter) {
     std::array<uint8_t, 4> cells{};
     EXPECT_TRUE(GetData(&line, 0xE1, 0x0C, 0x20, 4, cells));
     EXPECT_EQ(adapter.Received(), Expected(turns));
-    EXPECT_EQ(FormatDeviceValue(DecodeDeviceValue(LoadDeviceRaw(cells.data(), cells.size()), kFormatFlo32), kFormatFlo32),
-              "10");
+    EXPECT_EQ(
+        FormatDeviceValue(DecodeDeviceValue(LoadDeviceRaw(cells.data(), cells.size()), kFormatFlo32), kFormatFlo32),
+        "10");
 }
 
 TEST_F(SerialLine, CrcMismatchIsAskedAgainAfterAResync) {

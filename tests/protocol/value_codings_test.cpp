@@ -94,7 +94,8 @@ TEST_F(WithCommaSeparator, FormatsDecodedValuesAsTheArchiveFilesShowThem) {
         {0x41200000, 6, ""},
     };
     for (const auto& row : rows) {
-        EXPECT_EQ(FormatDeviceValue(row.value, row.format), row.text) << std::hex << row.value << " format " << row.format;
+        EXPECT_EQ(FormatDeviceValue(row.value, row.format), row.text)
+            << std::hex << row.value << " format " << row.format;
     }
 }
 
@@ -104,17 +105,12 @@ TEST_F(WithCommaSeparator, GeneralFormatKeepsSevenSignificantDigits) {
         const char* text;
     };
     const Row rows[] = {
-        {1234567.0f, "1234567"},
-        {12345678.0f, "1,234568E7"},  // eight integer digits: exponent form
-        {1.0e7f, "1E7"},
-        {123.456f, "123,456"},        // the single is 123.45600128...: rounded to 7 digits
-        {-1234.5f, "-1234,5"},
-        {1.0f / 3.0f, "0,3333333"},
-        {0.1f, "0,1"},
-        {0.0001f, "0,0001"},          // smallest plain text
-        {0.00001f, "1E-5"},
-        {2.5e-5f, "2,5E-5"},
-        {1.9999999f, "2"},             // the single is 1.99999988...: the rounding carries
+        {1234567.0f, "1234567"}, {12345678.0f, "1,234568E7"},  // eight integer digits: exponent form
+        {1.0e7f, "1E7"},         {123.456f, "123,456"},        // the single is 123.45600128...: rounded to 7 digits
+        {-1234.5f, "-1234,5"},   {1.0f / 3.0f, "0,3333333"},
+        {0.1f, "0,1"},           {0.0001f, "0,0001"},  // smallest plain text
+        {0.00001f, "1E-5"},      {2.5e-5f, "2,5E-5"},
+        {1.9999999f, "2"},  // the single is 1.99999988...: the rounding carries
     };
     for (const auto& row : rows) EXPECT_EQ(FormatFloatGeneral(row.value), row.text) << row.value;
 }
@@ -132,7 +128,7 @@ TEST_F(WithCommaSeparator, FixedFormatRoundsToSevenDigitsThenPadsTheDecimals) {
         {3, -0.0f, "0"},
         {2, 1.5f, "1,50"},
         {0, 1.5f, "2"},
-        {0, 2.5f, "3"},                // halves go away from zero
+        {0, 2.5f, "3"},  // halves go away from zero
         {2, 1.125f, "1,13"},
         {2, -1.125f, "-1,13"},
         {8, 1.2345678f, "1,23456800"},  // the single is 1.23456776...: 7 digits, then zeros
@@ -141,7 +137,7 @@ TEST_F(WithCommaSeparator, FixedFormatRoundsToSevenDigitsThenPadsTheDecimals) {
         {9, 1.0f / 3.0f, "0,333333300"},
         {2, 0.996f, "1,00"},
         {3, 0.0005f, "0,001"},
-        {2, -0.001f, "0,00"},           // rounds to zero: no minus sign
+        {2, -0.001f, "0,00"},  // rounds to zero: no minus sign
         {2, 9999999.0f, "9999999,00"},
         {2, 12345678.0f, "1,234568E7"},  // more than 7 integer digits: exponent form
         {-3, 2.7f, "3"},
@@ -207,8 +203,8 @@ TEST(DeviceValueCodings, CrcBlockCheckWantsTheLowByteFirst) {
         {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xC5, 0xCD}, 0},
         {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0A, 0xCD, 0xC5}, 1},  // high byte first
         {{0x01, 0x03, 0x00, 0x00, 0x00, 0x0B, 0xC5, 0xCD}, 1},  // one data bit changed
-        {{0xFF, 0xFF}, 0},                                     // the check of no bytes at all
-        {{0xFF}, 1},                                           // too short to hold a check
+        {{0xFF, 0xFF}, 0},                                      // the check of no bytes at all
+        {{0xFF}, 1},                                            // too short to hold a check
         {{}, 1},
     };
     for (const auto& row : rows) {
@@ -230,7 +226,9 @@ TEST(DeviceValueCodings, DeviceNumberIsTheTextUpToTheFirstZeroByte) {
         {{'1', '2', '3', '4', '5', 0, '9', '9'}, "12345"},
         {{'A', 'B'}, "AB"},
         {{0, 'A'}, ""},
-        {{' ', 0xCA, '1', ' '}, " \xCA" "1 "},  // code page bytes and spaces kept as they are
+        {{' ', 0xCA, '1', ' '},
+         " \xCA"
+         "1 "},  // code page bytes and spaces kept as they are
     };
     for (const auto& row : rows) EXPECT_EQ(DeviceNumberText(row.block.data(), row.block.size()), row.text);
 }
