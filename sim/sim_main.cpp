@@ -87,7 +87,9 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    sim::Simulator simulator(std::move(file.devices), {.pacing = arguments.pacing});
+    sim::SimulatorOptions options;
+    options.pacing = arguments.pacing;
+    sim::Simulator simulator(std::move(file.devices), options);
     const bool started = arguments.pty ? simulator.StartPty() : simulator.StartTcp(static_cast<uint16_t>(arguments.port));
     if (!started) {
         std::fprintf(stderr, "%s\n", simulator.Error().c_str());
