@@ -15,7 +15,8 @@ namespace sim {
 
 constexpr uint8_t kGatewayMark = 0x24;
 
-// Called after the "$": reads the number and answers. Returns the index of the device now
+// Called after the "$": reads the number and answers. Of the faults, NoAnswer, Delay,
+// GatewayEcho, ShortData (the number alone) and CutAfter apply here; the others do not. Returns the index of the device now
 // connected, or -1 when none is.
 int ServeGatewayHandshake(DeviceLine& line, const DeviceStore& store, const Fault& fault,
                           std::chrono::milliseconds byteTimeout);

@@ -80,7 +80,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", arguments.file.c_str(), file.error.c_str());
         return 1;
     }
-    // The serving thread inherits the blocked signals; only this thread takes them.
+    // The serving thread inherits the blocked signals; only this thread takes them. A shell
+    // starts background programs with SIGINT ignored, which would discard it before sigwait.
+    signal(SIGINT, SIG_DFL);
+    signal(SIGTERM, SIG_DFL);
     sigset_t signals;
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
@@ -98,8 +101,8 @@ int main(int argc, char** argv) {
     if (arguments.pty) std::printf("%s\n", simulator.SlavePath().c_str());
     else std::printf("%u\n", static_cast<unsigned>(simulator.TcpPort()));
     std::fflush(stdout);
-    int signal = 0;
-    sigwait(&signals, &signal);
+    int received = 0;
+    sigwait(&signals, &received);
     simulator.Stop();
     return 0;
 }

@@ -16,7 +16,8 @@ Simulator::Simulator(std::vector<DeviceDescription> devices, SimulatorOptions op
 Simulator::~Simulator() { Stop(); }
 
 bool Simulator::CanStart() {
-    if (thread_.joinable()) error_ = "the simulator is already running";
+    if (started_) error_ = "a simulator serves one line once";
+    started_ = true;
     return error_.empty();
 }
 

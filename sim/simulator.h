@@ -45,7 +45,8 @@ public:
     Simulator(const Simulator&) = delete;
     Simulator& operator=(const Simulator&) = delete;
 
-    // Each false with Error() telling why: an invalid description or no line to serve on.
+    // Either, once. False with Error() telling why: an invalid description, no line to serve
+    // on, or a second start.
     bool StartPty();
     bool StartTcp(uint16_t port = 0);
     void Stop();
@@ -66,6 +67,7 @@ private:
     void ServeConnection(int fd, bool socket);
 
     std::string error_;
+    bool started_ = false;
     SimulatorOptions options_;
     DeviceStore store_;
     ByteLog log_;
