@@ -22,7 +22,6 @@ class DeviceStore {
 public:
     explicit DeviceStore(std::vector<DeviceDescription> devices) : devices_(std::move(devices)) {}
 
-    size_t Count() const { return devices_.size(); }
     // True when the line is a gateway's: the devices are reached by their numbers.
     bool BehindGateway() const;
     // Index of the device with the gateway number, or -1.

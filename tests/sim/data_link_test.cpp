@@ -36,6 +36,13 @@ TEST_P(DataLink, ReadAfterReadyAnswerIsLoggedByteForByte) {
         {Direction::FromDevice, 0x00}, {Direction::FromDevice, 0x30}, {Direction::FromDevice, 0x12},
         {Direction::FromDevice, 0x42}};
     EXPECT_EQ(device.Log().Entries(), expected) << device.Log().Dump();
+    EXPECT_EQ(device.Log().Dump(), "> 80 < 08 > 02 < 01 > 40 68 00 01 02 < 00 30 12 42");
+    EXPECT_EQ(device.Log().Received(), (Bytes{0x80, 0x02, 0x40, 0x68, 0x00, 0x01, 0x02}));
+    EXPECT_EQ(device.Log().Sent(), (Bytes{0x08, 0x01, 0x00, 0x30, 0x12, 0x42}));
+    device.Log().Clear();
+    line->Send({0x80});
+    EXPECT_TRUE(device.Log().WaitForCount(sim::Direction::FromDevice, 1, 2s));
+    EXPECT_EQ(device.Log().Dump(), "> 80 < 08");
 }
 
 TEST_P(DataLink, ReadAfterHandshakeAnswerA) {

@@ -47,6 +47,7 @@ TEST_P(Faults, EachFaultSpoilsOneExchangeOnly) {
         ASSERT_TRUE(line);
         device.Faults().Push(c.fault);
         EXPECT_EQ(line->Exchange(c.request, c.answer.size()), c.answer);
+        EXPECT_EQ(device.Faults().Pending(), 0u);
         line->Drain(150ms);  // let the device give up what it still waits for
         EXPECT_EQ(line->Exchange(Bytes(20, 0x00), 0), Bytes{});
         EXPECT_EQ(line->Exchange({0x80}, 1), Bytes{c.wakeAnswer});
