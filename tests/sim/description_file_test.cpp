@@ -1,5 +1,5 @@
-// The text form of device descriptions: a whole line of devices read back, and the errors
-// with the line they are on.
+// The text form of device descriptions: a whole line of devices read back, the errors with
+// the line they are on, and the sample file served.
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "program_end.h"
 #include "sim/description_file.h"
 
 namespace {
@@ -112,6 +113,23 @@ TEST(DescriptionFile, TheLineMustBeServable) {
     EXPECT_NE(sim::ParseDescription("device A\ngateway 4\ndevice B\ngateway 4\n").error.find("gateway number 4"),
               std::string::npos);
     EXPECT_NE(sim::ParseDescription("device A\ndevice B\ngateway 4\n").error, "");
+}
+
+TEST(DescriptionFile, TheSampleServesItsNumberAndNewestDay) {
+    const auto sample = std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "sim" /
+                        "sample_meter.txt";
+    sim::DescriptionFile file = sim::LoadDescriptionFile(sample.string());
+    ASSERT_EQ(file.error, "");
+    sim::SimulatorOptions options;
+    options.byteTimeout = std::chrono::milliseconds(300);
+    sim::Simulator device(std::move(file.devices), options);
+    auto line = ProgramEnd::Start(device, Transport::Tcp);
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->Exchange({0x80, 0x08}, 8), (Bytes{0x08, 0x01, 0x05, '1', '0', '0', '4', '2'}));
+    EXPECT_EQ(line->Exchange({0x01}, 0), Bytes{});
+    // Day 14.12, hour 0, year 26, then 1.5 and 20.25 as the meter's floats.
+    EXPECT_EQ(line->Exchange({0x80, 0x05}, 15), (Bytes{0x08, 0x01, 0x0C, 0x14, 0x12, 0x00, 0x26, 0x7F, 0x40, 0x00,
+                                                      0x00, 0x83, 0x22, 0x00, 0x00}));
 }
 
 }  // namespace
