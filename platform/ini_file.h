@@ -22,6 +22,8 @@
 // - A write changes only the lines it must: an existing key's line is rewritten in place, a new
 //   key goes after the last line of its section, a new section goes at the end of the file. All
 //   other lines, comments included, stay as they were; the file is written back with CR LF.
+//   Erasing a section removes every copy of it: its header and all its lines up to the next
+//   section, except the blank lines at its end.
 // - A value whose first or last character is a blank, or that begins and ends with the same
 //   quote, is written inside one more pair of double quotes, so that the reader's stripping (ours
 //   and the Windows one) gives it back unchanged.
@@ -39,6 +41,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
