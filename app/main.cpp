@@ -1,0 +1,38 @@
+// The entry routine: the application object in Russian, the bridge that lets workers reach the
+// window thread, then the program's run; the process ends with the program's exit code.
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/main_globals.h"
+#include "app/program_run.h"
+#include "app/qt_ui_bridge.h"
+#include "platform/decimal_separator.h"
+
+int main(int argc, char** argv) {
+    InitMainGlobals();
+    platform::LoadDecimalSeparatorFromLocale();
+    // Qt takes the options it knows out of argv; the program's command line is every word the
+    // user gave, so it is copied first.
+    const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Лорвеникс"));
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+    QtUiBridge bridge;
+    try {
+        return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", {});
+    } catch (const std::exception& failure) {
+        QMessageBox::critical(nullptr, QStringLiteral("Лорвеникс"), QString::fromUtf8(failure.what()));
+    }
+    return ProgramExitCode;
+}
