@@ -21,6 +21,7 @@
 #include "app/main_globals.h"
 #include "platform/ui_bridge.h"
 #include "platform/worker_register.h"
+#include "ports/port_manager.h"
 #include "storage/global_settings.h"
 
 TfrmMain* frmMain = nullptr;
@@ -95,6 +96,7 @@ TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
     // Archive files with bare names land in the program's folder; a failure leaves the
     // directory as it was.
     if (!programFolder.isEmpty()) QDir::setCurrent(programFolder);
+    if (!GlobalPortManager) GlobalPortManager = new TPortManager;
 
     setWindowTitle(QStringLiteral("Лорвеникс"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -132,6 +134,8 @@ TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
 }
 
 TfrmMain::~TfrmMain() {
+    delete GlobalPortManager;
+    GlobalPortManager = nullptr;
     if (frmMain == this) frmMain = nullptr;
 }
 
@@ -513,6 +517,7 @@ void TfrmMain::CancelChildren() {
 }
 
 void TfrmMain::EndWorkers() {
+    if (GlobalPortManager) GlobalPortManager->StopAll();
     platform::WorkerRegister::Global().TerminateAll();
     if (WaitForWorkers()) return;
     // A worker that did not end still uses its line and may still call into the windows:

@@ -14,6 +14,7 @@
 #include "fake_windows.h"
 #include "platform/worker_register.h"
 #include "platform/worker_thread.h"
+#include "ports/port_manager.h"
 #include "support/recording_ui_bridge.h"
 
 namespace {
@@ -112,6 +113,9 @@ TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
     std::atomic<bool> ended{false};
     auto* worker = new LateWorker(150ms, ended);
     worker->Start();
+    ASSERT_NE(GlobalPortManager, nullptr);
+    Port* line = GlobalPortManager->GetSocket("127.0.0.1:1");
+    ASSERT_NE(line, nullptr);
     bridge.Answer(platform::MessageResult::Yes);
 
     bool waitBoxShown = false;
@@ -120,6 +124,7 @@ TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
     EXPECT_TRUE(waitBoxShown);
     EXPECT_EQ(bottomCalls, 3);
     EXPECT_EQ(topCallsWhileBottomOpen, 0);
+    EXPECT_TRUE(line->IsStopped()) << "every line still out is stopped";
     EXPECT_TRUE(ended) << "the shutdown waited for the worker";
     EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
     EXPECT_TRUE(main->OpenChildren().isEmpty());
