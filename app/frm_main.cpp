@@ -19,10 +19,12 @@
 #include "app/command_line.h"
 #include "app/delay_form.h"
 #include "app/main_globals.h"
+#include "app/program_settings.h"
 #include "platform/ui_bridge.h"
 #include "platform/worker_register.h"
 #include "ports/port_manager.h"
 #include "storage/global_settings.h"
+#include "storage/options_file.h"
 
 TfrmMain* frmMain = nullptr;
 
@@ -96,7 +98,10 @@ TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
     // Archive files with bare names land in the program's folder; a failure leaves the
     // directory as it was.
     if (!programFolder.isEmpty()) QDir::setCurrent(programFolder);
+    if (!Options) Options = std::make_unique<TOptions>();
+    Options->OpenIniFile((programFolder + QStringLiteral("Lorvenix.INI")).toStdString());
     if (!GlobalPortManager) GlobalPortManager = new TPortManager;
+    LoadProgramSettings(*Options);
 
     setWindowTitle(QStringLiteral("Лорвеникс"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

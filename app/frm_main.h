@@ -26,8 +26,9 @@ class WorkerThread;
 class TfrmMain final : public MyBaseForm {
     Q_OBJECT
 public:
-    // Makes programFolder the current directory, opens the settings in it, creates the port
-    // manager and loads the settings. windows says which child windows the program has.
+    // Makes programFolder (ending in "/") the current directory, opens the settings file
+    // "Lorvenix.INI" in it, creates the port manager and loads the settings. windows says
+    // which child windows the program has.
     TfrmMain(const QString& programFolder, ChildWindowMakers windows);
     ~TfrmMain() override;
 
