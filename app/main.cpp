@@ -2,10 +2,7 @@
 // window thread, then the program's run; the process ends with the program's exit code.
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
-#include <QTranslator>
 #include <exception>
 #include <string>
 #include <vector>
@@ -13,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/main_globals.h"
 #include "app/program_run.h"
+#include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
 #include "platform/decimal_separator.h"
 
@@ -24,13 +22,12 @@ int main(int argc, char** argv) {
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Лорвеникс"));
-    QTranslator qtTexts;
-    if (qtTexts.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
+    InstallQtTranslations();
     QtUiBridge bridge;
+    // The windows the buttons open join here as each becomes part of the program.
+    const ChildWindowMakers windows;
     try {
-        return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", {});
+        return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {
         QMessageBox::critical(nullptr, QStringLiteral("Лорвеникс"), QString::fromUtf8(failure.what()));
     }

@@ -13,6 +13,7 @@
 
 #include "app/about_box.h"
 #include "app/caption_button.h"
+#include "app/delay_form.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
 #include "app/no_move_sub_window.h"
@@ -187,6 +188,22 @@ TEST_F(MainWindowTest, AboutLabelTurnsRedUnderThePointerAndWhiteAgain) {
     QApplication::sendEvent(main->AboutLabel, &click);
     EXPECT_TRUE(boxShown);
     EXPECT_EQ(colour(), QColor(Qt::white));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheWaitBoxSitsInTheMiddleOfItsOwnerAndFreesItselfOnClose) {
+    QPointer<TDelayForm> box = new TDelayForm(main.get());
+    box->show();
+    const QPoint origin = main->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(box->size(), QSize(277, 81));
+    EXPECT_EQ(box->pos(), origin + QPoint(774 / 2 - 277 / 2, 564 / 2 - 81 / 2));
+    EXPECT_TRUE(box->KeepsFocus());
+    box->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(box.isNull());
 }
 
 }  // namespace
