@@ -114,11 +114,6 @@ TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
     QFont boldFont = bar->font();
     boldFont.setBold(true);
     bar->setFont(boldFont);
-    // Two panels as the bar has always had; the first takes what the window's width leaves.
-    bar->addWidget(new QLabel, 1);
-    auto* secondPanel = new QLabel;
-    secondPanel->setFixedWidth(50);
-    bar->addWidget(secondPanel);
 
     mdiArea_ = new QMdiArea;
     mdiArea_->setFrameShape(QFrame::NoFrame);

@@ -81,7 +81,10 @@ TEST_F(MainWindowTest, LayoutOfTheWindow) {
     EXPECT_TRUE(main->OptionsPanel->isHidden());
     EXPECT_EQ(main->btnDialList->text().toStdString(), "Опрос приборов  по списку");
     EXPECT_EQ(main->btnSetup->text().toStdString(), " Установки");
-    EXPECT_EQ(main->btnCurrentDataList->statusTip().toStdString(),
+    // The hint of the control under the pointer shows in the status bar.
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(main->btnCurrentDataList, &enter);
+    EXPECT_EQ(main->statusBar()->currentMessage().toStdString(),
               "Выберите этот пункт, если требуется диспетчеризация нескольких приборов в реальном времени.");
 }
 
