@@ -41,6 +41,9 @@ void MyBaseForm::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
     if (!event->isAccepted() || closed_) return;
     closed_ = true;
+    // Closed from inside, the window takes its frame along; closed from its frame, this is
+    // the frame's own close and returns at once.
+    if (frame_) frame_->close();
     emit Closed(result_);
     if (parentForm_ && !parentForm_->IsClosed()) parentForm_->ChildClosed(this, 0);
 }

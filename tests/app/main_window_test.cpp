@@ -112,7 +112,8 @@ TEST_F(MainWindowTest, ColumnsHideWhileAChildIsOpenAndComeBackAsTheyWere) {
         // The child fills the working area: 4 pixels short of the client area and the status bar.
         EXPECT_EQ(child->Frame()->geometry(), QRect(0, 0, 774 - 4, 564 - 19 - 4));
 
-        ASSERT_TRUE(child->CloseForm());
+        // Closed by its frame or from inside, the window goes with its frame.
+        ASSERT_TRUE(optionsShown ? child->close() : child->CloseForm());
         EXPECT_FALSE(main->ButtonPanel->isHidden());
         EXPECT_EQ(main->OptionsPanel->isHidden(), !optionsShown);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
