@@ -56,12 +56,11 @@ const char* const kCommandLineCaption = "ОШИБКА КОМАНДНОЙ СТР�
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 // Processes what arrives for a short while, so a loop that waits for windows to go neither
-// spins nor keeps them waiting; windows that closed meanwhile are freed.
+// spins nor keeps them waiting.
 void ProcessMessagesFor(std::chrono::milliseconds limit) {
     QEventLoop loop;
     QTimer::singleShot(limit, &loop, &QEventLoop::quit);
     loop.exec();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 QFrame* MakeColumn(QWidget* area, const QColor& colour) {

@@ -8,7 +8,6 @@
 #include <QColor>
 #include <QString>
 #include <chrono>
-#include <optional>
 #include <string>
 
 #include "app/child_window_makers.h"
