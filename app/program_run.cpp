@@ -23,6 +23,9 @@ int RunProgram(const std::string& commandLineText, const QString& programFolder,
     } else {
         QObject::connect(mainWindow.get(), &MyBaseForm::Closed, [] { QCoreApplication::exit(0); });
         mainWindow->show();
+        // The mode of the command line runs when the window is first activated; without a
+        // window manager nobody else would activate it.
+        mainWindow->activateWindow();
         QApplication::exec();
     }
     return ProgramExitCode;
