@@ -9,6 +9,7 @@
 
 MyBaseForm::MyBaseForm(MyBaseForm* parentForm) : QMainWindow(nullptr), parentForm_(parentForm) {
     if (!frmMain) {
+        // No working area to live in: a window of its own that still frees itself on close.
         setAttribute(Qt::WA_DeleteOnClose);
         return;
     }
