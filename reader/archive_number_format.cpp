@@ -94,8 +94,8 @@ Decimal RoundToSignificant(const Decimal& decimal, int keep, long double value) 
         }
         if (i >= 0) {
             ++rounded.digits[static_cast<std::size_t>(i)];
-        } else {
-            rounded.digits.insert(rounded.digits.begin(), '1');
+        } else {  // all nines carried over: the next power of ten
+            rounded.digits = "1";
             ++rounded.exponent;
         }
     }
