@@ -1,9 +1,9 @@
 #pragma once
 // One archive file being written. The program's texts are UTF-8 with "\n" line ends; the file
-// holds 8-bit text with CR LF line ends on every platform, converted here, where the bytes go
-// to the disk. Writes are buffered (no flush per line); a failed write is remembered, so that
-// the caller can tell from Put or, at the latest, from Close whether all it wrote reached the
-// file. Used on the read job's thread only.
+// holds CR LF line ends on every platform. ArchiveFileBytes is the one place where text
+// becomes the file's bytes. Writes are buffered (no flush per line); a failed write is
+// remembered, so that the caller can tell from Put or, at the latest, from Close whether all
+// it wrote reached the file. Used on the read job's thread only.
 
 #include <cstdio>
 #include <filesystem>
@@ -43,5 +43,7 @@ private:
     bool closed_ = false;
 };
 
-// The bytes a text becomes in an archive file: every "\n" becomes CR LF.
+// The bytes a text becomes in an archive file: every "\n" becomes CR LF. The text is written
+// in UTF-8 until the code page 1251 converter of the platform layer is in place; the
+// conversion belongs here and nowhere else.
 std::string ArchiveFileBytes(std::string_view text);
