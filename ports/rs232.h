@@ -14,6 +14,10 @@ class RS232 final : public Port {
 public:
     static constexpr int kLongTimeoutMs = 5000;
     static constexpr int kShortTimeoutMs = 1000;
+    // One wait for a byte; the time-out of a read counts these per byte.
+    static constexpr int kAttemptMs = 1000;
+    // Purge gives up after this long on a line that never falls silent.
+    static constexpr int kPurgeLimitMs = 3000;
 
     RS232(unsigned baud, bool hwFlow);
     ~RS232() override;

@@ -71,3 +71,10 @@ std::vector<uint8_t> PtyPair::Drain(std::chrono::milliseconds quiet) {
     }
     return got;
 }
+
+void PtyPair::Hangup() {
+    if (master_ >= 0) close(master_);
+    if (slave_ >= 0) close(slave_);
+    master_ = -1;
+    slave_ = -1;
+}

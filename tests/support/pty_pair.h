@@ -22,6 +22,9 @@ public:
     std::vector<uint8_t> Receive(size_t count, std::chrono::milliseconds limit);
     // Everything that arrives within the time, until the line stays quiet for `quiet`.
     std::vector<uint8_t> Drain(std::chrono::milliseconds quiet);
+    // Closes both of the pair's own ends, as a device that goes away: once the program's end
+    // is the last one open, its reads fail.
+    void Hangup();
 
 private:
     int master_ = -1;

@@ -1,0 +1,56 @@
+#pragma once
+// The modem pool: the modems of the list "ModemList" with their hours of service, operators,
+// busy flags and counts of failed initialisations. The port manager owns the one pool and
+// runs every operation under its own lock; the pool has no lock of its own.
+//
+// Filling the pool from the settings, and so choosing a modem by operator and hour, belongs
+// to the modem-list loader, which is not built yet: until it is, the pool stays empty and
+// every request for a modem line is answered as for a pool without modems.
+
+#include <string>
+#include <vector>
+
+class HourWindows;
+
+struct ModemDataItem {
+    int type = 0;  // 0 serial port, 2 TCP
+    std::string address;
+    int beginHour = 0;
+    int endHour = 24;
+    std::string initString;
+    int speed = 19200;
+    bool rtsCts = false;
+    bool toneDial = true;
+    std::vector<std::string> operators;
+    int errorCount = 0;  // a modem with kMaxErrors failures is out of service
+    bool busy = false;
+};
+
+class TModemList {
+public:
+    static constexpr int kMaxErrors = 5;
+    // The answer of FindModemHour when no modem is available at any hour.
+    static constexpr int kNoModemHour = 48;
+
+    // Rebuilds the pool from the settings. The loader that reads "ModemList" is not built
+    // yet, so this only empties the pool.
+    void Load();
+    int Count() const { return static_cast<int>(modems_.size()); }
+    // A copy of the modem at index; a modem with the defaults for an index out of range.
+    ModemDataItem GetItem(int index) const;
+    // The index of the modem taken for a call now, marked busy; -1 when none fits.
+    int AcquireModem(const std::string& op);
+    // Whether a modem for the operator is available within the device's hours, and from which
+    // hour on (24 and above: that hour minus 24 of the next day).
+    bool FindModemHour(const std::string& op, int hour, const HourWindows& deviceHours,
+                       int& nextHour) const;
+    // The index of the modem with exactly this address, searched from the last; -1 when none.
+    int IndexOf(const std::string& address) const;
+    // An address that is not in the pool leaves the pool as it is.
+    void Release(const std::string& address);
+    void AddError(const std::string& address);
+    void ClearErrors(const std::string& address);
+
+private:
+    std::vector<ModemDataItem> modems_;
+};
