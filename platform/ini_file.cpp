@@ -1,0 +1,448 @@
+#include "platform/ini_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <system_error>
+#include <unistd.h>
+
+#include "platform/cp1251.h"
+
+namespace platform {
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Lower case of a code page 1251 byte: Latin letters and every Cyrillic capital of the page.
+unsigned char FoldByte(unsigned char c) {
+    if (c >= 'A' && c <= 'Z') return c + 0x20;
+    if (c >= 0xC0 && c <= 0xDF) return c + 0x20;
+    switch (c) {
+        case 0x80: return 0x90;  // Ђ
+        case 0x81: return 0x83;  // Ѓ
+        case 0x8A: return 0x9A;  // Љ
+        case 0x8C: return 0x9C;  // Њ
+        case 0x8D: return 0x9D;  // Ќ
+        case 0x8E: return 0x9E;  // Ћ
+        case 0x8F: return 0x9F;  // Џ
+        case 0xA1: return 0xA2;  // Ў
+        case 0xA3: return 0xBC;  // Ј
+        case 0xA5: return 0xB4;  // Ґ
+        case 0xA8: return 0xB8;  // Ё
+        case 0xAA: return 0xBA;  // Є
+        case 0xAF: return 0xBF;  // Ї
+        case 0xB2: return 0xB3;  // І
+        case 0xBD: return 0xBE;  // Ѕ
+        default: return c;
+    }
+}
+
+std::string Fold(std::string_view cp1251) {
+    std::string folded(cp1251);
+    for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
+    return folded;
+}
+
+// A name as the caller gives it (UTF-8), as the file holds it.
+std::string StoredName(std::string_view utf8) {
+    return std::string(Trim(Utf8ToCp1251(utf8)));
+}
+
+std::string FoldedName(std::string_view utf8) {
+    return Fold(StoredName(utf8));
+}
+
+bool IsQuote(char c) {
+    return c == '"' || c == '\'';
+}
+
+bool HasMatchingQuotes(std::string_view text) {
+    return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
+}
+
+// The value of a key line as the Windows reader returns it.
+std::string ReadValue(std::string_view afterEquals) {
+    std::string_view value = Trim(afterEquals);
+    if (HasMatchingQuotes(value)) value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
+// The text to store so that ReadValue gives the value back unchanged.
+std::string StoredValue(std::string_view utf8) {
+    std::string value = Utf8ToCp1251(utf8);
+    bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || HasMatchingQuotes(value));
+    return needsQuotes ? '"' + value + '"' : value;
+}
+
+bool HoldsLineBreakOrNul(std::string_view text) {
+    return text.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos;
+}
+
+std::string SectionNameProblem(std::string_view stored) {
+    if (stored.empty()) return "пустое имя раздела";
+    if (HoldsLineBreakOrNul(stored) || stored.find(']') != std::string_view::npos) {
+        return "недопустимое имя раздела \"" + Cp1251ToUtf8(stored) + "\"";
+    }
+    return {};
+}
+
+std::string KeyNameProblem(std::string_view stored) {
+    if (stored.empty()) return "пустое имя ключа";
+    if (HoldsLineBreakOrNul(stored) || stored.find('=') != std::string_view::npos || stored.front() == ';' ||
+        stored.front() == '[') {
+        return "недопустимое имя ключа \"" + Cp1251ToUtf8(stored) + "\"";
+    }
+    return {};
+}
+
+std::string ValueProblem(std::string_view storedKey, std::string_view utf8Value) {
+    if (HoldsLineBreakOrNul(utf8Value)) {
+        return "значение ключа \"" + Cp1251ToUtf8(storedKey) + "\" содержит перевод строки или нулевой символ";
+    }
+    return {};
+}
+
+std::string KeyLine(std::string_view storedKey, std::string_view utf8Value) {
+    return std::string(storedKey) + '=' + StoredValue(utf8Value);
+}
+
+std::string ErrorText(int error) {
+    return std::error_code(error, std::generic_category()).message();
+}
+
+// Reads the whole file; returns 0 or the errno of the failure.
+int ReadWholeFile(const std::string& path, std::string& bytes) {
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    bytes.clear();
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count > 0) {
+            bytes.append(buffer, static_cast<size_t>(count));
+        } else if (count == 0) {
+            break;
+        } else if (errno != EINTR) {
+            error = errno;
+            break;
+        }
+    }
+    close(fd);
+    return error;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t count = write(fd, bytes.data(), bytes.size());
+        if (count < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        bytes.remove_prefix(static_cast<size_t>(count));
+    }
+    return 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Writing through a symbolic link replaces the file it points to, not the link.
+std::string ResolvedTarget(const std::string& path) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr) return path;
+    std::string target(real);
+    free(real);
+    return target;
+}
+
+// Creates a temporary file beside the target that no other writer uses.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+    static std::atomic<unsigned> counter{0};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target + ".tmp" + std::to_string(getpid()) + '-' + std::to_string(counter++);
+        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
+}
+
+}  // namespace
+
+// ---- IniText ----
+
+IniText::Line IniText::ParseLine(std::string text) {
+    Line line;
+    std::string_view visible = Trim(text);
+    if (!visible.empty() && visible.front() == '[') {
+        size_t close = visible.find(']');
+        line.kind = LineKind::Section;
+        line.name = Trim(visible.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    } else if (!visible.empty() && visible.front() != ';') {
+        size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            line.name = Trim(std::string_view(text).substr(0, equals));
+            line.valueStart = equals + 1;
+            if (!line.name.empty()) line.kind = LineKind::Key;
+        }
+    }
+    line.foldedName = Fold(line.name);
+    line.text = std::move(text);
+    return line;
+}
+
+IniText IniText::Parse(std::string_view fileBytes) {
+    IniText result;
+    while (!fileBytes.empty()) {
+        size_t end = fileBytes.find('\n');
+        std::string_view text = fileBytes.substr(0, end);
+        fileBytes.remove_prefix(end == std::string_view::npos ? fileBytes.size() : end + 1);
+        if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+        result.lines_.push_back(ParseLine(std::string(text)));
+    }
+    return result;
+}
+
+std::string IniText::Serialize() const {
+    std::string bytes;
+    for (const Line& line : lines_) {
+        bytes += line.text;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+std::vector<IniText::Range> IniText::SectionRanges(const std::string& foldedSection) const {
+    std::vector<Range> ranges;
+    bool inside = false;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (lines_[i].kind != LineKind::Section) continue;
+        if (inside) ranges.back().end = i;
+        inside = lines_[i].foldedName == foldedSection;
+        if (inside) ranges.push_back({i, lines_.size()});
+    }
+    return ranges;
+}
+
+size_t IniText::FindKey(const std::string& foldedSection, const std::string& foldedKey) const {
+    for (const Range& range : SectionRanges(foldedSection)) {
+        for (size_t i = range.header + 1; i < range.end; ++i) {
+            if (lines_[i].kind == LineKind::Key && lines_[i].foldedName == foldedKey) return i;
+        }
+    }
+    return lines_.size();
+}
+
+// Just after the section's last line that is not blank, so blank lines that part it from the
+// next section stay below it.
+size_t IniText::AppendPosition(const Range& range) const {
+    size_t position = range.end;
+    while (position > range.header + 1 && Trim(lines_[position - 1].text).empty()) --position;
+    return position;
+}
+
+void IniText::AppendSection(const std::string& section, const std::vector<std::string>& keyLines) {
+    if (!lines_.empty() && !Trim(lines_.back().text).empty()) lines_.push_back(ParseLine(""));
+    lines_.push_back(ParseLine('[' + section + ']'));
+    for (const std::string& keyLine : keyLines) lines_.push_back(ParseLine(keyLine));
+}
+
+void IniText::RemoveSectionLines(const Range& range) {
+    lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(range.header),
+                 lines_.begin() + static_cast<std::ptrdiff_t>(AppendPosition(range)));
+}
+
+std::string IniText::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    size_t index = FindKey(FoldedName(section), FoldedName(key));
+    if (index == lines_.size()) return std::string(defaultValue);
+    const Line& line = lines_[index];
+    return Cp1251ToUtf8(ReadValue(std::string_view(line.text).substr(line.valueStart)));
+}
+
+bool IniText::SectionExists(std::string_view section) const {
+    return !ReadKeys(section).empty();
+}
+
+std::vector<IniEntry> IniText::ReadSection(std::string_view section) const {
+    std::vector<IniEntry> entries;
+    std::set<std::string> seen;
+    for (const Range& range : SectionRanges(FoldedName(section))) {
+        for (size_t i = range.header + 1; i < range.end; ++i) {
+            const Line& line = lines_[i];
+            if (line.kind != LineKind::Key || !seen.insert(line.foldedName).second) continue;
+            entries.push_back({Cp1251ToUtf8(line.name),
+                               Cp1251ToUtf8(ReadValue(std::string_view(line.text).substr(line.valueStart)))});
+        }
+    }
+    return entries;
+}
+
+std::vector<std::string> IniText::ReadKeys(std::string_view section) const {
+    std::vector<std::string> keys;
+    for (IniEntry& entry : ReadSection(section)) keys.push_back(std::move(entry.key));
+    return keys;
+}
+
+IniResult IniText::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    std::string storedSection = StoredName(section);
+    std::string storedKey = StoredName(key);
+    for (const std::string& problem :
+         {SectionNameProblem(storedSection), KeyNameProblem(storedKey), ValueProblem(storedKey, value)}) {
+        if (!problem.empty()) return IniResult::Failure(problem);
+    }
+    std::string foldedSection = Fold(storedSection);
+    size_t index = FindKey(foldedSection, Fold(storedKey));
+    if (index < lines_.size()) {
+        lines_[index] = ParseLine(KeyLine(lines_[index].name, value));
+        return {};
+    }
+    std::vector<Range> ranges = SectionRanges(foldedSection);
+    if (ranges.empty()) {
+        AppendSection(storedSection, {KeyLine(storedKey, value)});
+    } else {
+        size_t position = AppendPosition(ranges.front());
+        lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), ParseLine(KeyLine(storedKey, value)));
+    }
+    return {};
+}
+
+void IniText::EraseSection(std::string_view section) {
+    std::vector<Range> ranges = SectionRanges(FoldedName(section));
+    for (auto range = ranges.rbegin(); range != ranges.rend(); ++range) RemoveSectionLines(*range);
+}
+
+IniResult IniText::ReplaceSection(std::string_view section, const std::vector<IniEntry>& entries) {
+    std::string storedSection = StoredName(section);
+    if (std::string problem = SectionNameProblem(storedSection); !problem.empty()) return IniResult::Failure(problem);
+    std::vector<std::string> keyLines;
+    for (const IniEntry& entry : entries) {
+        std::string storedKey = StoredName(entry.key);
+        for (const std::string& problem : {KeyNameProblem(storedKey), ValueProblem(storedKey, entry.value)}) {
+            if (!problem.empty()) return IniResult::Failure(problem);
+        }
+        keyLines.push_back(KeyLine(storedKey, entry.value));
+    }
+
+    std::vector<Range> ranges = SectionRanges(Fold(storedSection));
+    if (ranges.empty()) {
+        AppendSection(storedSection, keyLines);
+        return {};
+    }
+    // Later copies of the section go first, so that the first one's line numbers stay valid.
+    for (size_t i = ranges.size() - 1; i > 0; --i) RemoveSectionLines(ranges[i]);
+    const Range& first = ranges.front();
+    size_t position = AppendPosition(first);
+    for (size_t i = first.end; i-- > first.header + 1;) {
+        if (lines_[i].kind != LineKind::Key) continue;
+        lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
+        position = i;
+    }
+    // When the section held no key, nothing was erased and the position is still right.
+    std::vector<Line> newLines;
+    for (std::string& keyLine : keyLines) newLines.push_back(ParseLine(std::move(keyLine)));
+    lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(position), newLines.begin(), newLines.end());
+    return {};
+}
+
+// ---- IniFile ----
+
+IniText IniFile::Load() const {
+    std::string bytes;
+    if (ReadWholeFile(path_, bytes) != 0) return {};
+    return IniText::Parse(bytes);
+}
+
+std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
+    return Load().ReadString(section, key, defaultValue);
+}
+
+bool IniFile::SectionExists(std::string_view section) const {
+    return Load().SectionExists(section);
+}
+
+std::vector<std::string> IniFile::ReadKeys(std::string_view section) const {
+    return Load().ReadKeys(section);
+}
+
+std::vector<IniEntry> IniFile::ReadSection(std::string_view section) const {
+    return Load().ReadSection(section);
+}
+
+IniResult IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+    return Modify([&](IniText& text) { return text.WriteString(section, key, value); });
+}
+
+IniResult IniFile::EraseSection(std::string_view section) {
+    return Modify([&](IniText& text) {
+        text.EraseSection(section);
+        return IniResult{};
+    });
+}
+
+IniResult IniFile::ReplaceSection(std::string_view section, const std::vector<IniEntry>& entries) {
+    return Modify([&](IniText& text) { return text.ReplaceSection(section, entries); });
+}
+
+template <typename Change>
+IniResult IniFile::Modify(Change change) {
+    std::string old;
+    if (int error = ReadWholeFile(path_, old); error != 0 && error != ENOENT) {
+        return IniResult::Failure("Не удалось прочитать файл \"" + path_ + "\": " + ErrorText(error));
+    }
+    IniText text = IniText::Parse(old);
+    if (IniResult result = change(text); !result) return WriteFailure(result.error);
+    std::string bytes = text.Serialize();
+    if (bytes == old) return {};
+    return Save(bytes);
+}
+
+IniResult IniFile::WriteFailure(const std::string& reason) const {
+    return IniResult::Failure("Не удалось записать файл \"" + path_ + "\": " + reason);
+}
+
+IniResult IniFile::Save(const std::string& bytes) const {
+    std::string target = ResolvedTarget(path_);
+    std::string temporary;
+    int fd = CreateTemporary(target, temporary);
+    if (fd < 0) return WriteFailure(ErrorText(errno));
+
+    // The new file keeps the permissions of the one it replaces.
+    struct stat old;
+    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+
+    int error = WriteAll(fd, bytes);
+    if (error == 0 && fsync(fd) != 0) error = errno;
+    if (close(fd) != 0 && error == 0) error = errno;
+    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return WriteFailure(ErrorText(error));
+    }
+    // The rename itself reaches the disk only with its folder; a failure here loses nothing
+    // that a crash a moment earlier would not have lost.
+    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        fsync(folder);
+        close(folder);
+    }
+    return {};
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// Faults committed on purpose, one exchange at a time, and the device's pacing.
+
+#include <gtest/gtest.h>
+
+#include "meters.h"
+#include "program_end.h"
+#include "protocol/link_constants.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const Bytes kClockRead{0x80, 0x02, 0x40, 0x68, 0x00, 0x01, 0x02};
+const Bytes kCheckedRead = Join({{0x80}, Bytes(HandshakeAnswerB.begin(), HandshakeAnswerB.end()),
+                                 {0x02, 0xEF, 0x0C, 0x00, 0x01, 0x00, 0x00, 0x06}});
+
+class Faults : public ::testing::TestWithParam<Transport> {};
+
+TEST_P(Faults, EachFaultSpoilsOneExchangeOnly) {
+    struct Case {
+        const char* name;
+        uint8_t wakeAnswer;
+        sim::Fault fault;
+        Bytes request;
+        Bytes answer;  // with the fault
+    };
+    const Case cases[] = {
+        {"another wake answer", 0x08, sim::Fault::WakeAnswer(0x07), kClockRead, {0x07}},
+        {"no answer", 0x08, sim::Fault::NoAnswer(), kClockRead, {}},
+        {"wrong ack", 0x08, sim::Fault::WrongAck(0x05), kClockRead, {0x08, 0x05}},
+        {"line busy", 0x08, sim::Fault::Status(7), kClockRead, {0x08, 0x01, 0x07}},
+        {"short data", 0x08, sim::Fault::ShortData(1), kClockRead, {0x08, 0x01, 0x00, 0x30}},
+        {"no closing byte", 0x08, sim::Fault::NoClosingByte(), kClockRead, {0x08, 0x01, 0x00, 0x30, 0x12}},
+        {"archive chips failed", 0x08, sim::Fault::Status(2), {0x80, 0x05}, {0x08, 0x02}},
+        {"short block", 0x08, sim::Fault::ShortData(2), {0x80, 0x05}, {0x08, 0x01, 0x05, 0x15, 0x06}},
+        {"bad crc", 0xDD, sim::Fault::BadCrc(), kCheckedRead,
+         {0xDD, 0x50, 0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x7B, 0xF5}},
+        {"no data ready", 0xDD, sim::Fault::WrongAck(0x51), kCheckedRead, {0xDD, 0x51}},
+        {"short checked data", 0xDD, sim::Fault::ShortData(7), kCheckedRead,
+         {0xDD, 0x50, 0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Simulator device(Meter(c.wakeAnswer), Patience(100ms));
+        auto line = ProgramEnd::Start(device, GetParam());
+        ASSERT_TRUE(line);
+        device.Faults().Push(c.fault);
+        EXPECT_EQ(line->Exchange(c.request, c.answer.size()), c.answer);
+        EXPECT_EQ(device.Faults().Pending(), 0u);
+        line->Drain(150ms);  // let the device give up what it still waits for
+        EXPECT_EQ(line->Exchange(Bytes(20, 0x00), 0), Bytes{});
+        EXPECT_EQ(line->Exchange({0x80}, 1), Bytes{c.wakeAnswer});
+    }
+}
+
+TEST_P(Faults, DelayHoldsTheWakeAnswerBack) {
+    sim::Simulator device(Meter(0x08), Patience(300ms));
+    auto line = ProgramEnd::Start(device, GetParam());
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::Delay(200ms));
+    const auto sent = Clock::now();
+    line->Send({0x80});
+    EXPECT_EQ(line->Receive(1, 100ms), Bytes{});
+    EXPECT_EQ(line->Receive(1, 1s), Bytes{0x08});
+    EXPECT_GE(Clock::now() - sent, 200ms);
+}
+
+TEST_P(Faults, ChatterFillsTheLineForItsTime) {
+    sim::Simulator device(Meter(0x08), Patience(300ms));
+    auto line = ProgramEnd::Start(device, GetParam());
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::Chatter(0x55, 150ms));
+    line->Send({0x80, 0x02});
+    const Bytes noise = line->Drain(100ms);
+    EXPECT_GE(noise.size(), 20u);
+    EXPECT_EQ(noise, Bytes(noise.size(), 0x55));
+    EXPECT_EQ(line->Exchange({0x80}, 1), Bytes{0x08});
+}
+
+INSTANTIATE_TEST_SUITE_P(Transports, Faults, ::testing::Values(Transport::Pty, Transport::Tcp),
+                         [](const auto& info) { return TransportName(info.param); });
+
+TEST(Faults, CutOnTcpClosesTheConnectionAndTheNextOneIsServed) {
+    sim::Simulator device(Meter(0x08), Patience(300ms));
+    auto line = ProgramEnd::Start(device, Transport::Tcp);
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::CutAfter(2));
+    line->Send(kClockRead);
+    EXPECT_EQ(line->Receive(2), (Bytes{0x08, 0x01}));
+    EXPECT_TRUE(line->PeerClosed(1s));
+    auto again = ProgramEnd::ConnectTcp(device.TcpPort());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->Exchange(kClockRead, 6), (Bytes{0x08, 0x01, 0x00, 0x30, 0x12, 0x42}));
+}
+
+TEST(Faults, CutOnPtySilencesTheRestOfTheExchange) {
+    sim::Simulator device(Meter(0x08), Patience(100ms));
+    auto line = ProgramEnd::Start(device, Transport::Pty);
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::CutAfter(3));
+    EXPECT_EQ(line->Exchange(kClockRead, 3), (Bytes{0x08, 0x01, 0x00}));
+    EXPECT_EQ(line->Exchange(kClockRead, 6), (Bytes{0x08, 0x01, 0x00, 0x30, 0x12, 0x42}));
+}
+
+TEST(Faults, PacingSpendsWireTimeAndTurnaround) {
+    // 1200 baud: 8.3 ms a byte; 40 ms before each answer.
+    sim::Simulator device(Meter(0x08), Patience(500ms, {1200, 40ms}));
+    auto line = ProgramEnd::Start(device, Transport::Pty);
+    ASSERT_TRUE(line);
+    auto sent = Clock::now();
+    EXPECT_EQ(line->Exchange({0x80, 0x02}, 2), (Bytes{0x08, 0x01}));
+    EXPECT_GE(Clock::now() - sent, 40ms + 2 * 8ms);
+    sent = Clock::now();
+    line->Send({0x40, 0x68, 0x00, 0x01, 0x02});
+    EXPECT_EQ(line->Receive(4), (Bytes{0x00, 0x30, 0x12, 0x42}));
+    EXPECT_GE(Clock::now() - sent, 40ms + 4 * 8ms);
+}
+
+TEST(Faults, StopEndsEvenAnEndlessChatter) {
+    sim::Simulator device(Meter(0x08), Patience(300ms, {300, 0ms}));
+    auto line = ProgramEnd::Start(device, Transport::Pty);
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::Chatter(0x55, 60s));
+    line->Send({0x80});
+    EXPECT_EQ(line->Receive(2), (Bytes{0x55, 0x55}));
+    const auto asked = Clock::now();
+    device.Stop();
+    EXPECT_LT(Clock::now() - asked, 500ms);
+}
+
+}  // namespace

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+
+#include "platform/ini_file.h"
+#include "storage/options_file.h"
+
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// Makes every file write beyond the limit fail as a full disk would, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the failing write returns EFBIG instead
+        rlimit limit{bytes, old_.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    sighandler_t oldHandler_;
+};
+
+class OptionsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/lorvenix-options-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        path_ = folder_ / "Lorvenix.INI";
+        options_.OpenIniFile(path_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    void WriteFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
+
+    std::filesystem::path folder_;
+    std::filesystem::path path_;
+    TOptions options_;
+};
+
+const FieldList kDevice{"1", "Котельная №2", "Не важно", "0", "1", "COM1", "19200", "", "Общая", "x"};
+const FieldList kModem{"2", "\"Иван\",\"Пётр Петров\"", "1", "", "1", "a", "b", "c", "d", "e", "f"};
+
+TEST_F(OptionsFileTest, ReadIntegerTakesDecimalAndHexadecimalWholeNumbersOnly) {
+    const std::pair<std::string, int> cases[] = {
+        {"42", 42},      {"-5", -5},         {"+5", 5},          {"0x0A", 10},        {"0X1f", 31},
+        {"0xFFFFFFFF", -1}, {"  12  ", 12}, {"-2147483648", INT_MIN}, {"2147483647", INT_MAX},
+        {"12abc", 7},    {"0x", 7},          {"0xG", 7},         {"0x100000000", 7},  {"", 7},
+        {"2147483648", 7}, {"$10", 7},       {"1.5", 7},         {"1 2", 7},          {"-0x1", 7},
+    };
+    for (const auto& [text, expected] : cases) {
+        WriteFile("[Options]\r\nValue=" + text + "\r\n");
+        EXPECT_EQ(options_.ReadInteger("Value", 7), expected) << text;
+    }
+    EXPECT_EQ(options_.ReadInteger("Missing", 7), 7);
+}
+
+TEST_F(OptionsFileTest, OptionsKeysRoundTripInTheirSection) {
+    ASSERT_TRUE(options_.WriteInteger("RS232_Speed", -19200));
+    ASSERT_TRUE(options_.WriteString("RS232_PortName", "COM3"));
+    EXPECT_EQ(ReadBytes(path_), "[Options]\r\nRS232_Speed=-19200\r\nRS232_PortName=COM3\r\n");
+    EXPECT_EQ(options_.ReadInteger("rs232_speed", 0), -19200);
+    EXPECT_EQ(options_.ReadString("RS232_PortName", "COM1"), "COM3");
+    EXPECT_EQ(options_.ReadString("Missing", "по умолчанию"), "по умолчанию");
+
+    // A value is read up to 2047 characters, counted as characters, not bytes.
+    std::string longText;
+    for (int i = 0; i < 3000; ++i) longText += "ж";
+    ASSERT_TRUE(options_.WriteString("Long", longText));
+    EXPECT_EQ(options_.ReadString("Long", ""), longText.substr(0, 2047 * std::string("ж").size()));
+}
+
+TEST_F(OptionsFileTest, AListWrittenOverALongerOneLeavesExactlyTheNewEntries) {
+    EntryList five(5, kDevice);
+    ASSERT_TRUE(options_.WriteList("DialList", five));
+    EntryList three{kDevice, FieldList{"", "", "", "", "", "", "", "", "", ""}, kDevice};
+    ASSERT_TRUE(options_.WriteList("DialList", three));
+
+    platform::IniFile ini(path_);
+    EXPECT_EQ(ini.ReadKeys("DialList"), (std::vector<std::string>{"ItemsNumber", "I1", "I2", "I3"}));
+    EXPECT_EQ(ini.ReadString("DialList", "ItemsNumber", ""), "3");
+    EXPECT_EQ(ini.ReadString("DialList", "I1", ""), "1,\"Котельная №2\",\"Не важно\",0,1,COM1,19200,,Общая,x");
+    EXPECT_EQ(ini.ReadString("DialList", "I2", ""), ",,,,,,,,,");
+
+    EntryList read{kModem};  // reading appends to what the list holds
+    options_.ReadList("DialList", read, 10);
+    EXPECT_EQ(read, (EntryList{kModem, kDevice, three[1], kDevice}));
+
+    ASSERT_TRUE(options_.WriteList("ModemList", {kModem}));
+    EntryList modems;
+    options_.ReadList("ModemList", modems, 11);
+    options_.ReadList("ModemList", modems, 11);  // read twice without clearing: twice the entries
+    EXPECT_EQ(modems, (EntryList{kModem, kModem}));
+
+    ASSERT_TRUE(options_.WriteList("CurDataList", {}));
+    EXPECT_EQ(ini.ReadSection("CurDataList"), (std::vector<platform::IniEntry>{{"ItemsNumber", "0"}}));
+    EntryList none;
+    options_.ReadList("CurDataList", none, 10);
+    EXPECT_TRUE(none.empty());
+}
+
+TEST_F(OptionsFileTest, StringListsRoundTripWithBlanksAndQuotes) {
+    const StringList operators{"Иван Петров", " с пробелами ", "\"в кавычках\"", ""};
+    ASSERT_TRUE(options_.WriteStrings("OperatorList", operators));
+    StringList read{"уже был"};
+    options_.ReadStrings("OperatorList", read);
+    StringList expected{"уже был"};
+    expected.insert(expected.end(), operators.begin(), operators.end());
+    EXPECT_EQ(read, expected);
+}
+
+// Sections as a hand edit or an older version may leave them.
+TEST_F(OptionsFileTest, ListReadersSkipWhatDoesNotFitAndKeepCounting) {
+    const std::string tenFields = "1,2,3,4,5,6,7,8,9,10";
+    WriteFile("[DialList]\r\nItemsNumber=4\r\nI1=" + tenFields + "\r\nI3=a,2,3,4,5,6,7,8,9,10\r\n" +
+              "I4=1,2,3,4,5,6,7,8,9,comment with blank\r\nI5=" + tenFields + "\r\n" +
+              "[GroupList]\r\nItemsNumber=3\r\nI1=first\r\ni3=third\r\n"
+              "[Hex]\r\nItemsNumber=0x0A\r\nI10=" + tenFields + "\r\nI11=" + tenFields + "\r\n" +
+              "[Negative]\r\nItemsNumber=-1\r\nI1=" + tenFields + "\r\n" +
+              "[NotANumber]\r\nItemsNumber=abc\r\nI1=" + tenFields + "\r\n" +
+              "[LeadingZero]\r\nItemsNumber=2\r\nI01=" + tenFields + "\r\n" +
+              "[Direct]\r\nDialNumber=3\r\nD1=a,b,c,d,e,f\r\nD2=a,b,c,d,e\r\nd3=\"a b\",b,c,d,e,\r\n");
+    const FieldList ten{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    const std::pair<std::string, EntryList> cases[] = {
+        // I2 missing, I4 splits into 11 fields, I5 beyond the count.
+        {"DialList", {ten, FieldList{"a", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
+        {"Hex", {ten}},
+        {"Negative", {}},
+        {"NotANumber", {}},
+        {"LeadingZero", {}},
+        {"Absent", {}},
+    };
+    for (const auto& [section, expected] : cases) {
+        EntryList read;
+        options_.ReadList(section, read, 10);
+        EXPECT_EQ(read, expected) << section;
+    }
+
+    StringList groups;
+    options_.ReadStrings("GroupList", groups);
+    EXPECT_EQ(groups, (StringList{"first", "", "third"}));
+
+    EntryList old;
+    options_.ReadOldList("Direct", old);
+    EXPECT_EQ(old, (EntryList{{"a", "b", "c", "d", "e", "f"}, {"a b", "b", "c", "d", "e", ""}}));
+}
+
+TEST_F(OptionsFileTest, AHugeCountInTheFileIsNotTrusted) {
+    WriteFile("[OperatorList]\r\nItemsNumber=2000000000\r\nI1=\xC8\xE2\xE0\xED\r\n"
+              "[DialList]\r\nItemsNumber=2147483647\r\n"
+              "I2=1,2,3,4,5,6,7,8,9,10\r\n");
+    StringList operators;
+    options_.ReadStrings("OperatorList", operators);
+    ASSERT_EQ(operators.size(), 100000u);
+    EXPECT_EQ(operators.front(), "Иван");
+    EntryList devices;
+    options_.ReadList("DialList", devices, 10);
+    EXPECT_EQ(devices.size(), 1u);
+}
+
+// The list is replaced in one write of the whole file, so a write that fails half way (here
+// the disk runs full) leaves the old list as it was.
+TEST_F(OptionsFileTest, AFailedListWriteKeepsTheOldListAndNamesTheFile) {
+    ASSERT_TRUE(options_.WriteList("DialList", {kDevice}));
+    const std::string before = ReadBytes(path_);
+    platform::IniResult result;
+    {
+        FileSizeLimit limit(before.size() + 10);
+        result = options_.WriteList("DialList", EntryList(20, kDevice));
+    }
+    EXPECT_FALSE(result);
+    EXPECT_NE(result.error.find(path_.string()), std::string::npos) << result.error;
+    EXPECT_EQ(ReadBytes(path_), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_), {}), 1);  // no temporary file left
+
+    // An entry the file cannot hold is refused before anything is written.
+    FieldList withLineBreak = kDevice;
+    withLineBreak[9] = "two\nlines";
+    EXPECT_FALSE(options_.WriteList("DialList", {kDevice, withLineBreak}));
+    EXPECT_EQ(ReadBytes(path_), before);
+}
+
+TEST(OptionsWithoutFile, ReadsGiveDefaultsAndWritesFail) {
+    TOptions options;
+    EXPECT_EQ(options.ReadInteger("RS232_Speed", 19200), 19200);
+    EXPECT_EQ(options.ReadString("RS232_PortName", "COM1"), "COM1");
+    EntryList list;
+    options.ReadList("DialList", list, 10);
+    options.ReadOldList("Direct", list);
+    EXPECT_TRUE(list.empty());
+    EXPECT_FALSE(options.WriteInteger("RS232_Speed", 1));
+    EXPECT_FALSE(options.WriteList("DialList", {}));
+}
+
+}  // namespace
