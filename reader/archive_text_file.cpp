@@ -1,5 +1,6 @@
 #include "reader/archive_text_file.h"
 
+#include "platform/cp1251.h"
 #include "platform/ui_bridge.h"
 
 namespace {
@@ -12,9 +13,10 @@ void ShowCreationFailure(const std::string& fileName) {
 }  // namespace
 
 std::string ArchiveFileBytes(std::string_view text) {
+    const std::string encoded = platform::Utf8ToCp1251(text);
     std::string bytes;
-    bytes.reserve(text.size() + 8);
-    for (const char c : text) {
+    bytes.reserve(encoded.size() + 8);
+    for (const char c : encoded) {
         if (c == '\n') bytes += '\r';
         bytes += c;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // One archive file being written. The program's texts are UTF-8 with "\n" line ends; the file
-// holds CR LF line ends on every platform. ArchiveFileBytes is the one place where text
-// becomes the file's bytes. Writes are buffered (no flush per line); a failed write is
+// holds 8-bit text in code page 1251 with CR LF line ends on every platform. ArchiveFileBytes
+// is the one place where text becomes the file's bytes. Writes are buffered (no flush per line); a failed write is
 // remembered, so that the caller can tell from Put or, at the latest, from Close whether all
 // it wrote reached the file. Used on the read job's thread only.
 
@@ -43,7 +43,6 @@ private:
     bool closed_ = false;
 };
 
-// The bytes a text becomes in an archive file: every "\n" becomes CR LF. The text is written
-// in UTF-8 until the code page 1251 converter of the platform layer is in place; the
-// conversion belongs here and nowhere else.
+// The bytes a text becomes in an archive file: code page 1251 (a character it cannot hold
+// becomes '?'), and every "\n" becomes CR LF.
 std::string ArchiveFileBytes(std::string_view text);

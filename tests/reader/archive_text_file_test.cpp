@@ -56,6 +56,19 @@ TEST_F(ArchiveTextFileTest, WritesTheHeaderBlockAndRecordLinesWithCrLf) {
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
+TEST_F(ArchiveTextFileTest, TextReachesTheFileInCodePage1251) {
+    auto file = ArchiveTextFile::Create(
+        folder_, "c.ARH", ArchiveHeaderBlock("Счётчик №5", "", ArchiveKind::DayTotals, "DATE HOUR Q1"));
+    ASSERT_NE(file, nullptr);
+    file->Put("✓\n");  // no such character in the code page
+    ASSERT_TRUE(file->Close());
+    EXPECT_EQ(Bytes("c.ARH"),
+              "\xD1\xF7\xB8\xF2\xF7\xE8\xEA \xB9" "5\r\n"
+              "AT\r\n"
+              "DATE HOUR Q1\r\n"
+              "?\r\n");
+}
+
 TEST_F(ArchiveTextFileTest, EmptyConfigurationLineLeavesTheTagUnderTheNumber) {
     auto file = ArchiveTextFile::Create(
         folder_, "7_Jurnal.DAT", ArchiveHeaderBlock("7", "", ArchiveKind::Journal, "DATE TIME CODE"));
