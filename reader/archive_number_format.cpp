@@ -103,7 +103,7 @@ Decimal RoundToSignificant(const Decimal& decimal, int keep, long double value) 
     return rounded;
 }
 
-std::string SpecialText(long double value) {
+std::string NonFiniteText(long double value) {
     if (std::isnan(value)) return "NAN";
     return std::signbit(value) ? "-INF" : "INF";
 }
@@ -157,7 +157,7 @@ std::string PlainText(const Decimal& decimal, int minDecimals) {
 }  // namespace
 
 std::string FormatGeneral(long double value, int precision, int exponentDigits) {
-    if (!std::isfinite(value)) return SpecialText(value);
+    if (!std::isfinite(value)) return NonFiniteText(value);
     const Decimal rounded = RoundToSignificant(ToDecimal(value), precision, value);
     if (rounded.digits.empty()) return "0";
     if (rounded.exponent >= precision || rounded.exponent < -5) {
@@ -167,7 +167,7 @@ std::string FormatGeneral(long double value, int precision, int exponentDigits) 
 }
 
 std::string FormatFixed(long double value, int precision, int digits) {
-    if (!std::isfinite(value)) return SpecialText(value);
+    if (!std::isfinite(value)) return NonFiniteText(value);
     const Decimal decimal = ToDecimal(value);
     if (!decimal.digits.empty()) {
         const Decimal significant = RoundToSignificant(decimal, precision, value);
