@@ -1,0 +1,548 @@
+#include "app/frm_main.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/about_box.h"
+#include "app/caption_button.h"
+#include "app/command_line.h"
+#include "app/delay_form.h"
+#include "app/main_globals.h"
+#include "app/program_settings.h"
+#include "platform/ui_bridge.h"
+#include "platform/worker_register.h"
+#include "ports/port_manager.h"
+#include "storage/global_settings.h"
+#include "storage/options_file.h"
+
+TfrmMain* frmMain = nullptr;
+
+// The pictures are compiled into this library; a static library needs them registered by hand.
+static void LoadPictures() { Q_INIT_RESOURCE(pictures); }
+
+namespace {
+
+constexpr int kClientWidth = 774;
+constexpr int kClientHeight = 564;
+constexpr int kHeaderHeight = 92;
+constexpr int kStatusBarHeight = 19;
+constexpr int kColumnWidth = 145;
+constexpr int kOptionsColumnLeft = 143;
+constexpr int kButtonLeft = 7;
+constexpr int kButtonWidth = 130;
+constexpr int kFirstButtonTop = 12;
+constexpr int kActivityButtonHeight = 50;
+constexpr int kActivityButtonStep = 56;
+constexpr int kOptionButtonHeight = 40;
+constexpr int kOptionButtonStep = 44;
+constexpr int kSetupButtonTop = 364;
+constexpr int kAboutLabelTop = 410;
+const QColor kNavy(0, 0, 128);
+const QColor kButtonPanelColour(128, 128, 255);
+const QColor kOptionsPanelColour(96, 96, 255);
+const char* const kCommandLineCaption = "ОШИБКА КОМАНДНОЙ СТРОКИ";
+
+void ProcessMessages() { QCoreApplication::processEvents(); }
+
+// Processes what arrives for a short while, so a loop that waits for windows to go neither
+// spins nor keeps them waiting.
+void ProcessMessagesFor(std::chrono::milliseconds limit) {
+    QEventLoop loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+QFrame* MakeColumn(QWidget* area, const QColor& colour) {
+    auto* column = new QFrame(area);
+    column->setAutoFillBackground(true);
+    QPalette palette = column->palette();
+    palette.setColor(QPalette::Window, colour);
+    column->setPalette(palette);
+    column->setMouseTracking(true);
+    return column;
+}
+
+// Waits, with the event loop running, until the window has closed; its result.
+int WaitUntilClosed(MyBaseForm* window) {
+    QPointer<MyBaseForm> guard(window);
+    if (!guard || guard->IsClosed()) return guard ? guard->Result() : 0;
+    int result = 0;
+    QEventLoop loop;
+    QObject::connect(window, &MyBaseForm::Closed, &loop, [&](int closedWith) {
+        result = closedWith;
+        loop.quit();
+    });
+    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
+    loop.exec();
+    return result;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
+    : MyBaseForm(MainWindowTag{}), windows_(std::move(windows)) {
+    frmMain = this;
+    LoadPictures();
+    // Archive files with bare names land in the program's folder; a failure leaves the
+    // directory as it was.
+    if (!programFolder.isEmpty()) QDir::setCurrent(programFolder);
+    if (!Options) Options = std::make_unique<TOptions>();
+    Options->OpenIniFile((programFolder + QStringLiteral("Lorvenix.INI")).toStdString());
+    if (!GlobalPortManager) GlobalPortManager = new TPortManager;
+    LoadProgramSettings(*Options);
+
+    setWindowTitle(QStringLiteral("Лорвеникс"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    setFixedSize(kClientWidth, kClientHeight);
+
+    QStatusBar* bar = statusBar();
+    bar->setFixedHeight(kStatusBarHeight);
+    bar->setSizeGripEnabled(false);
+    QFont boldFont = bar->font();
+    boldFont.setBold(true);
+    bar->setFont(boldFont);
+
+    mdiArea_ = new QMdiArea;
+    mdiArea_->setFrameShape(QFrame::NoFrame);
+    mdiArea_->setBackground(kNavy);
+    setCentralWidget(mdiArea_);
+    // The header and the columns lie on the working area itself, under the child windows.
+    QWidget* area = mdiArea_->viewport();
+    BuildHeader(area);
+    BuildButtonPanel(area);
+    BuildOptionsPanel(area);
+
+    ArrangeMainButtons();
+    PlaceButtonPanels();
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->availableGeometry();
+        move(desktop.x() + (desktop.width() - width()) / 2, desktop.y() + (desktop.height() - height()) / 2);
+    }
+}
+
+TfrmMain::~TfrmMain() {
+    delete GlobalPortManager;
+    GlobalPortManager = nullptr;
+    if (frmMain == this) frmMain = nullptr;
+}
+
+void TfrmMain::BuildHeader(QWidget* area) {
+    HeadImage = new QLabel(area);
+    HeadImage->setGeometry(0, 0, kClientWidth, kHeaderHeight);
+    HeadImage->setPixmap(QPixmap(QStringLiteral(":/pictures/header.jpg")));
+    HeadImage->setScaledContents(true);
+}
+
+void TfrmMain::BuildButtonPanel(QWidget* area) {
+    ButtonPanel = MakeColumn(area, kButtonPanelColour);
+    ButtonPanel->installEventFilter(this);
+
+    btnDirectConnect = new CaptionButton(
+        QStringLiteral("Один прибор"),
+        QStringLiteral("Выберите этот пункт, если требуется опросить только один прибор."), ButtonPanel);
+    btnArchivator = new CaptionButton(
+        QStringLiteral("Архиватор"),
+        QStringLiteral("Выберите этот пункт, если Вы считываете информацию из АРХИВАТОРА."), ButtonPanel);
+    btnDialList = new CaptionButton(
+        QStringLiteral("Опрос приборов  по списку"),
+        QStringLiteral("Выберите этот пункт, если Вы хотите опросить несколько приборов по списку"), ButtonPanel);
+    btnCurrentDataList = new CaptionButton(
+        QStringLiteral("Текущие данные по списку (диспетчеризация)"),
+        QStringLiteral("Выберите этот пункт, если требуется диспетчеризация нескольких приборов в реальном времени."),
+        ButtonPanel);
+    for (CaptionButton* button : {btnDirectConnect, btnArchivator, btnDialList, btnCurrentDataList})
+        button->resize(kButtonWidth, kActivityButtonHeight);
+
+    btnSetup = new CaptionButton(QStringLiteral(" Установки"), QStringLiteral("Настройки программы."), ButtonPanel);
+    btnSetup->setGeometry(kButtonLeft, kSetupButtonTop, kButtonWidth, kOptionButtonHeight);
+
+    AboutLabel = new QLabel(QStringLiteral("О программе"), ButtonPanel);
+    QFont labelFont = AboutLabel->font();
+    labelFont.setBold(true);
+    AboutLabel->setFont(labelFont);
+    AboutLabel->setCursor(Qt::PointingHandCursor);
+    AboutLabel->adjustSize();
+    AboutLabel->move((kColumnWidth - AboutLabel->width()) / 2, kAboutLabelTop);
+    AboutLabel->installEventFilter(this);
+    SetAboutLabelColour(Qt::white);
+
+    connect(btnDirectConnect, &QPushButton::clicked, this, [this] { OpenReadWindow(5); });
+    connect(btnArchivator, &QPushButton::clicked, this, [this] {
+        if (AskArchiverConnected()) OpenReadWindow(4);
+    });
+    connect(btnDialList, &QPushButton::clicked, this, [this] { OpenDialListWindow(); });
+    connect(btnCurrentDataList, &QPushButton::clicked, this, [this] { OpenDeviceListWindow(2); });
+    connect(btnSetup, &QPushButton::clicked, this, &TfrmMain::OptionsButtonClick);
+}
+
+void TfrmMain::BuildOptionsPanel(QWidget* area) {
+    OptionsPanel = MakeColumn(area, kOptionsPanelColour);
+    OptionsPanel->installEventFilter(this);
+    OptionsPanel->hide();
+
+    btnEditDialList = new CaptionButton(
+        QStringLiteral("Список приборов"),
+        QStringLiteral("Выберите этот пункт, если Вы хотите изменить список приборов для дальнейшего "
+                       "атоматического опроса"),
+        OptionsPanel);
+    GroupListButton = new CaptionButton(QStringLiteral("Список групп приборов"),
+                                        QStringLiteral("Редактирование списка названий групп приборов"), OptionsPanel);
+    ModemListButton = new CaptionButton(QStringLiteral("Список модемов"),
+                                        QStringLiteral("Редактирование списка подключенных модемов"), OptionsPanel);
+    OperatorListButton = new CaptionButton(
+        QStringLiteral("Список операторов"),
+        QStringLiteral("Редактирование списка операторов сотовых и проводных телефонных сетей"), OptionsPanel);
+    MainOptionsButton = new CaptionButton(QStringLiteral("Другие настройки"), QStringLiteral("Другие настройки"),
+                                          OptionsPanel);
+    ArchSet = new CaptionButton(QStringLiteral("Настройка\nархиватора"),
+                                QStringLiteral("Включить-Выключить чтение часовых архивов."), OptionsPanel);
+
+    // Each button is shown once the window it opens is part of the program; the others keep
+    // their places.
+    const std::pair<CaptionButton*, bool> buttons[] = {
+        {btnEditDialList, bool(windows_.deviceListWindow)},  {GroupListButton, bool(windows_.simpleListWindow)},
+        {ModemListButton, bool(windows_.deviceListWindow)},  {OperatorListButton, bool(windows_.simpleListWindow)},
+        {MainOptionsButton, bool(windows_.optionsDialog)},   {ArchSet, bool(windows_.archiverSwitchDialog)},
+    };
+    int top = kFirstButtonTop;
+    for (const auto& [button, windowExists] : buttons) {
+        button->setGeometry(kButtonLeft, top, kButtonWidth, kOptionButtonHeight);
+        button->setVisible(windowExists);
+        top += kOptionButtonStep;
+    }
+
+    connect(btnEditDialList, &QPushButton::clicked, this, [this] { OpenDeviceListWindow(0); });
+    connect(GroupListButton, &QPushButton::clicked, this, [this] {
+        OpenChild([this] {
+            return windows_.simpleListWindow(this, QStringLiteral("Список групп приборов"), QStringLiteral("GroupList"));
+        });
+    });
+    connect(ModemListButton, &QPushButton::clicked, this, [this] { OpenDeviceListWindow(1); });
+    connect(OperatorListButton, &QPushButton::clicked, this, [this] {
+        OpenChild([this] {
+            return windows_.simpleListWindow(this, QStringLiteral("Список операторов"), QStringLiteral("OperatorList"));
+        });
+    });
+    connect(MainOptionsButton, &QPushButton::clicked, this, [this] {
+        windows_.optionsDialog(this);
+        ArrangeMainButtons();
+    });
+    connect(ArchSet, &QPushButton::clicked, this, [this] {
+        if (AskArchiverConnected()) windows_.archiverSwitchDialog(this);
+    });
+}
+
+void TfrmMain::PlaceButtonPanels() {
+    const int columnHeight = height() - kHeaderHeight - statusBar()->height();
+    ButtonPanel->setGeometry(0, kHeaderHeight, kColumnWidth, columnHeight);
+    OptionsPanel->setGeometry(kOptionsColumnLeft, kHeaderHeight, kColumnWidth, columnHeight);
+}
+
+void TfrmMain::ArrangeMainButtons() {
+    // A button is shown when its setting asks for it and its window is part of the program.
+    const std::pair<CaptionButton*, bool> buttons[] = {
+        {btnDirectConnect, OnOneDevice && windows_.readWindow},
+        {btnArchivator, OnArchivator && windows_.readWindow},
+        {btnDialList, OnDialList && windows_.dialListWindow},
+        {btnCurrentDataList, OnCurrentDataList && windows_.deviceListWindow},
+    };
+    int top = kFirstButtonTop;
+    for (const auto& [button, shown] : buttons) {
+        button->move(kButtonLeft, top);
+        button->setVisible(shown);
+        if (shown) top += kActivityButtonStep;
+    }
+}
+
+bool TfrmMain::AskArchiverConnected() {
+    return platform::ShowMessage("Архиватор уже подключен к компьютеру?", "Архиватор", platform::MessageIcon::Question,
+                                 platform::MessageButtons::YesNo,
+                                 platform::MessageResult::No) == platform::MessageResult::Yes;
+}
+
+void TfrmMain::HideButtonPanels() {
+    ButtonPanel->hide();
+    OptionsPanel->hide();
+    ProcessMessages();
+}
+
+void TfrmMain::ShowButtonPanels() {
+    ButtonPanel->show();
+    OptionsPanel->setVisible(OptionsPanelShown);
+    activateWindow();
+    setFocus();
+    ProcessMessages();
+}
+
+void TfrmMain::ChildClosed(MyBaseForm*, int) { ShowButtonPanels(); }
+
+void TfrmMain::OptionsButtonClick() {
+    OptionsPanelShown = !OptionsPanelShown;
+    OptionsPanel->setVisible(OptionsPanelShown);
+}
+
+MyBaseForm* TfrmMain::OpenChild(const std::function<MyBaseForm*()>& make) {
+    HideButtonPanels();
+    MyBaseForm* window = make();
+    if (!window) {
+        ShowButtonPanels();
+        return nullptr;
+    }
+    if (!isVisible()) show();
+    window->ShowForm();
+    return window;
+}
+
+MyBaseForm* TfrmMain::OpenReadWindow(int connectType) {
+    if (!windows_.readWindow) return nullptr;
+    return OpenChild([&] { return windows_.readWindow(this, connectType, std::nullopt); });
+}
+
+MyBaseForm* TfrmMain::OpenDeviceListWindow(int mode) {
+    if (!windows_.deviceListWindow) return nullptr;
+    return OpenChild([&] { return windows_.deviceListWindow(this, mode); });
+}
+
+MyBaseForm* TfrmMain::OpenDialListWindow() {
+    if (!windows_.dialListWindow) return nullptr;
+    return OpenChild([&] { return windows_.dialListWindow(this); });
+}
+
+QList<MyBaseForm*> TfrmMain::OpenChildren() const {
+    QList<MyBaseForm*> children;
+    for (QMdiSubWindow* frame : mdiArea_->subWindowList(QMdiArea::StackingOrder)) {
+        auto* child = qobject_cast<MyBaseForm*>(frame->widget());
+        if (child && !child->IsClosed()) children.append(child);
+    }
+    return children;
+}
+
+void TfrmMain::SetAboutLabelColour(const QColor& colour) {
+    QPalette palette = AboutLabel->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    AboutLabel->setPalette(palette);
+}
+
+void TfrmMain::ShowAboutBox() {
+    AboutBox = new TAboutBox(nullptr);
+    AboutBox->setAttribute(Qt::WA_DeleteOnClose);
+    AboutBox->exec();
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == AboutLabel) {
+        switch (event->type()) {
+            case QEvent::Enter: SetAboutLabelColour(Qt::red); break;
+            case QEvent::Leave: SetAboutLabelColour(Qt::white); break;
+            case QEvent::MouseButtonRelease: ShowAboutBox(); return true;
+            default: break;
+        }
+    } else if ((watched == ButtonPanel || watched == OptionsPanel) && event->type() == QEvent::MouseMove) {
+        SetAboutLabelColour(Qt::white);
+    }
+    return MyBaseForm::eventFilter(watched, event);
+}
+
+void TfrmMain::changeEvent(QEvent* event) {
+    MyBaseForm::changeEvent(event);
+    // The mode runs from the event loop, not from inside the activation.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && !modeRun_)
+        QMetaObject::invokeMethod(this, &TfrmMain::FormActivate, Qt::QueuedConnection);
+}
+
+bool TfrmMain::ParseCommandLine(const std::string& text) {
+    AutoCloseFlag = false;
+    const CommandLineOptions options = ParseCommandLineText(text);
+    if (options.mode) {
+        CmdLineMode = options.mode;
+        AutoCloseFlag = options.autoClose;
+    }
+    if (options.portName) RS232_PortName.Set(*options.portName);
+    if (options.address) CmdLineAddress = *options.address;
+    if (options.tcpPort) CmdLineTcpPort = *options.tcpPort;
+    return options.valid;
+}
+
+void TfrmMain::ReportModeUnavailable() {
+    platform::ShowMessage("Эта функция в данной версии программы пока недоступна.", "Лорвеникс",
+                          platform::MessageIcon::Information);
+    ProgramExitCode = 3;
+}
+
+void TfrmMain::FormActivate() {
+    if (modeRun_) return;
+    modeRun_ = true;
+    // A mode whose window the program does not have yet says so and counts as a failed run.
+    const auto windowExists = [this](bool exists) {
+        if (!exists) ReportModeUnavailable();
+        return exists;
+    };
+    MyBaseForm* window = nullptr;
+    switch (CmdLineMode) {
+        case '1':
+        case '6':
+            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(5);
+            break;
+        case '2':
+            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(1);
+            break;
+        case '3':
+        case '8':
+            if (windowExists(bool(windows_.dialListWindow))) window = OpenDialListWindow();
+            break;
+        case '4':
+        case '9':
+            if (AskArchiverConnected() && windowExists(bool(windows_.readWindow))) window = OpenReadWindow(4);
+            break;
+        case '5':
+            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(2);
+            break;
+        case '7':
+            RunCommandLineReading(1);
+            return;
+        case 'I':
+            RunCommandLineReading(2);
+            return;
+        default:
+            return;
+    }
+    if (!AutoCloseFlag) return;
+    if (window) WaitUntilClosed(window);
+    close();
+}
+
+void TfrmMain::CenterOnScreen() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QSize desktop = screen->geometry().size();
+    move((desktop.width() - width()) / 2, (desktop.height() - height()) / 2);
+}
+
+void TfrmMain::RunCommandLineReading(int connectType) {
+    const bool overModem = connectType == 1;
+    if (CmdLineAddress.empty()) {
+        platform::ShowMessage(overModem ? "Командная строка не содержит номер телефона."
+                                        : "Командная строка не содержит адрес TCP/IP.",
+                              kCommandLineCaption, platform::MessageIcon::Information);
+        ProgramExitCode = 3;
+        close();
+        return;
+    }
+    if (overModem) CenterOnScreen();
+    if (!windows_.readWindow) {
+        ReportModeUnavailable();
+        close();
+        return;
+    }
+    const std::string dialNumber = overModem ? CmdLineAddress : CmdLineAddress + ":" + CmdLineTcpPort;
+    CmdLineReadForm = OpenChild([&] {
+        MyBaseForm* window = windows_.readWindow(this, connectType, dialNumber);
+        if (window)
+            window->setWindowTitle(overModem ? QStringLiteral("Лорвеникс через модем")
+                                             : QStringLiteral("Лорвеникс через TCP/IP"));
+        return window;
+    });
+    if (!CmdLineReadForm) {
+        ProgramExitCode = 3;
+        close();
+        return;
+    }
+    const int result = WaitUntilClosed(CmdLineReadForm);
+    AutoCloseFlag = true;
+    if (result != kResultOk && ProgramExitCode == 0) ProgramExitCode = 3;
+    close();
+}
+
+void TfrmMain::RegisterThread(platform::WorkerThread* thread) {
+    if (thread) platform::WorkerRegister::Global().RegisterThread(thread);
+}
+
+void TfrmMain::UnregisterThread(platform::WorkerThread* thread) {
+    if (thread) platform::WorkerRegister::Global().UnregisterThread(thread);
+}
+
+void TfrmMain::SetShutdownWait(int rounds, std::chrono::milliseconds round) {
+    shutdownRounds_ = rounds;
+    shutdownRound_ = round;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (closing_ || !FormClose()) {
+        event->ignore();
+        return;
+    }
+    MyBaseForm::closeEvent(event);
+}
+
+bool TfrmMain::FormClose() {
+    if (OpenChildren().isEmpty()) {
+        // Workers of windows already gone may still be ending; they must not outlive the lines.
+        if (platform::WorkerRegister::Global().Count() > 0) EndWorkers();
+        return true;
+    }
+    if (platform::ShowMessage("Вы действительно хотите закрыть программу?", "Завершение программы",
+                              platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                              platform::MessageResult::No) != platform::MessageResult::Yes)
+        return false;
+    closing_ = true;
+    auto* waitBox = new TDelayForm(this);
+    waitBox->show();
+    CancelChildren();
+    EndWorkers();
+    CloseChildren();
+    waitBox->close();
+    closing_ = false;
+    return true;
+}
+
+void TfrmMain::CancelChildren() {
+    for (QList<MyBaseForm*> children = OpenChildren(); !children.isEmpty(); children = OpenChildren()) {
+        // The one at the bottom of the stack first, as the desktop lists child windows.
+        children.front()->CancelWork();
+        ProcessMessagesFor(std::chrono::milliseconds(20));
+    }
+}
+
+void TfrmMain::EndWorkers() {
+    if (GlobalPortManager) GlobalPortManager->StopAll();
+    platform::WorkerRegister::Global().TerminateAll();
+    if (WaitForWorkers()) return;
+    // A worker that did not end still uses its line and may still call into the windows:
+    // tearing them down under it would crash, so the process ends here and now.
+    std::fflush(nullptr);
+    std::_Exit(ProgramExitCode);
+}
+
+bool TfrmMain::WaitForWorkers() {
+    platform::WorkerRegister& workers = platform::WorkerRegister::Global();
+    for (int round = 0; round < shutdownRounds_; ++round) {
+        if (workers.Count() == 0) return true;
+        ProcessMessages();
+        workers.WaitEmpty(shutdownRound_);
+    }
+    return workers.Count() == 0;
+}
+
+void TfrmMain::CloseChildren() {
+    for (QList<MyBaseForm*> children = OpenChildren(); !children.isEmpty(); children = OpenChildren()) {
+        MyBaseForm* topmost = children.back();
+        // Nothing runs behind a window any more, so one that refuses to close is freed anyway.
+        if (!topmost->CloseForm()) {
+            if (topmost->Frame()) delete topmost->Frame();
+            else delete topmost;
+        }
+        ProcessMessagesFor(std::chrono::milliseconds(0));
+    }
+}

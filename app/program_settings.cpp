@@ -1,0 +1,27 @@
+#include "app/program_settings.h"
+
+#include "storage/global_settings.h"
+#include "storage/options_file.h"
+
+namespace {
+
+bool ReadFlag(const TOptions& options, const char* key, bool defaultValue) {
+    return options.ReadInteger(key, defaultValue ? 1 : 0) != 0;
+}
+
+}  // namespace
+
+void LoadProgramSettings(const TOptions& options) {
+    RS232_PortName.Set(options.ReadString("RS232_PortName", "COM1"));
+    RS232_Speed = options.ReadInteger("RS232_Speed", 19200);
+    RTS_CTS_Active = ReadFlag(options, "RTS_CTS_Active", true);
+    DialTimeOut = options.ReadInteger("DialTimeOut", 200);
+    DialMAXNum = options.ReadInteger("DialMAXNum", 10);
+    ReadHourArchFlag = ReadFlag(options, "ReadHourArchFlag", true);
+    GlobalCurDataIfModemFlag = ReadFlag(options, "GlobalCurDataIfModemFlag", false);
+    GlobalMaxConnections = options.ReadInteger("GlobalMaxConnections", 16);
+    OnOneDevice = ReadFlag(options, "OnOneDevice", true);
+    OnArchivator = ReadFlag(options, "OnArchivator", true);
+    OnDialList = ReadFlag(options, "OnDialList", true);
+    OnCurrentDataList = ReadFlag(options, "OnCurrentDataList", true);
+}

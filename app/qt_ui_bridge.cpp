@@ -1,0 +1,82 @@
+#include "app/qt_ui_bridge.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+namespace {
+
+QMessageBox::Icon BoxIcon(platform::MessageIcon icon) {
+    switch (icon) {
+        case platform::MessageIcon::Error: return QMessageBox::Critical;
+        case platform::MessageIcon::Warning: return QMessageBox::Warning;
+        case platform::MessageIcon::Information: return QMessageBox::Information;
+        case platform::MessageIcon::Question: return QMessageBox::Question;
+        case platform::MessageIcon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(platform::MessageButtons buttons) {
+    switch (buttons) {
+        case platform::MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
+        case platform::MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case platform::MessageButtons::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton BoxButton(platform::MessageResult result) {
+    switch (result) {
+        case platform::MessageResult::Cancel: return QMessageBox::Cancel;
+        case platform::MessageResult::Yes: return QMessageBox::Yes;
+        case platform::MessageResult::No: return QMessageBox::No;
+        case platform::MessageResult::Ok: break;
+    }
+    return QMessageBox::Ok;
+}
+
+// A box closed without a button (Escape, the title bar) answers as its refusing button would.
+platform::MessageResult Answer(int clicked, platform::MessageButtons buttons) {
+    switch (clicked) {
+        case QMessageBox::Yes: return platform::MessageResult::Yes;
+        case QMessageBox::No: return platform::MessageResult::No;
+        case QMessageBox::Ok: return platform::MessageResult::Ok;
+        case QMessageBox::Cancel: return platform::MessageResult::Cancel;
+        default: break;
+    }
+    switch (buttons) {
+        case platform::MessageButtons::YesNo: return platform::MessageResult::No;
+        case platform::MessageButtons::OkCancel: return platform::MessageResult::Cancel;
+        case platform::MessageButtons::Ok: break;
+    }
+    return platform::MessageResult::Ok;
+}
+
+platform::MessageResult ShowBox(const platform::MessageBoxRequest& request) {
+    QMessageBox box(BoxIcon(request.icon), QString::fromStdString(request.caption),
+                    QString::fromStdString(request.text), BoxButtons(request.buttons),
+                    QApplication::activeWindow());
+    box.setDefaultButton(BoxButton(request.defaultButton));
+    return Answer(box.exec(), request.buttons);
+}
+
+}  // namespace
+
+QtUiBridge::QtUiBridge() { platform::SetUiBridge(this); }
+
+QtUiBridge::~QtUiBridge() { platform::SetUiBridge(nullptr); }
+
+platform::MessageResult QtUiBridge::ShowMessage(const platform::MessageBoxRequest& request) {
+    platform::MessageResult answer = request.defaultButton;
+    RunOnUiThread([&] { answer = ShowBox(request); });
+    return answer;
+}
+
+void QtUiBridge::RunOnUiThread(const std::function<void()>& function) {
+    if (QThread::currentThread() == thread()) {
+        function();
+        return;
+    }
+    QMetaObject::invokeMethod(this, [&function] { function(); }, Qt::BlockingQueuedConnection);
+}

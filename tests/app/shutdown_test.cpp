@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "app/delay_form.h"
+#include "app/frm_main.h"
+#include "app/main_globals.h"
+#include "fake_windows.h"
+#include "platform/worker_register.h"
+#include "platform/worker_thread.h"
+#include "ports/port_manager.h"
+#include "support/recording_ui_bridge.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// A worker that, once told to terminate, still needs a while before it ends; a negative
+// while means it never ends.
+class LateWorker final : public platform::WorkerThread {
+public:
+    LateWorker(std::chrono::milliseconds lateBy, std::atomic<bool>& ended) : lateBy_(lateBy), ended_(ended) {}
+    ~LateWorker() override { ended_ = true; }
+
+protected:
+    void Execute() override {
+        while (!Terminated()) std::this_thread::sleep_for(1ms);
+        if (lateBy_ < 0ms) {
+            for (;;) std::this_thread::sleep_for(1s);
+        }
+        std::this_thread::sleep_for(lateBy_);
+    }
+
+private:
+    std::chrono::milliseconds lateBy_;
+    std::atomic<bool>& ended_;
+};
+
+class ShutdownTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMainGlobals();
+        ASSERT_TRUE(folder.isValid());
+        main = std::make_unique<TfrmMain>(folder.path() + "/", windows.Makers());
+        main->SetShutdownWait(10, 100ms);
+        main->show();
+    }
+    void TearDown() override {
+        for (MyBaseForm* child : main->OpenChildren()) delete child->Frame();
+        main.reset();
+    }
+    FakeChild* OpenChild(int cancelsBeforeClose) {
+        auto* child = new FakeChild(main.get(), cancelsBeforeClose);
+        child->ShowForm();
+        return child;
+    }
+    bool WaitBoxShown() const {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (dynamic_cast<TDelayForm*>(widget)) return widget->isVisible();
+        return false;
+    }
+
+    QTemporaryDir folder;
+    RecordingUiBridge bridge;
+    WindowRequests windows;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(ShutdownTest, WithoutChildWindowsTheProgramClosesWithoutAQuestion) {
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(bridge.Messages().empty());
+}
+
+TEST_F(ShutdownTest, AnsweringNoKeepsEverythingRunning) {
+    FakeChild* child = OpenChild(0);
+    std::atomic<bool> ended{false};
+    auto* worker = new LateWorker(0ms, ended);
+    worker->Start();
+    bridge.Answer(platform::MessageResult::No);
+
+    EXPECT_FALSE(main->close());
+    const auto messages = bridge.Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Вы действительно хотите закрыть программу?");
+    EXPECT_EQ(messages[0].caption, "Завершение программы");
+    EXPECT_EQ(messages[0].icon, platform::MessageIcon::Question);
+    EXPECT_EQ(messages[0].defaultButton, platform::MessageResult::No);
+    EXPECT_EQ(child->cancelCalls, 0);
+    EXPECT_FALSE(worker->Terminated());
+    EXPECT_TRUE(main->isVisible());
+
+    worker->Terminate();
+    ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s));
+}
+
+TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
+    // The bottom window needs three requests before its work has stopped; the one above it
+    // must not be asked before the bottom one has gone.
+    FakeChild* bottom = OpenChild(2);
+    FakeChild* top = OpenChild(0);
+    int topCallsWhileBottomOpen = -1;
+    int bottomCalls = 0;
+    QObject::connect(bottom, &MyBaseForm::Closed, [&] {
+        topCallsWhileBottomOpen = top->cancelCalls;
+        bottomCalls = bottom->cancelCalls;
+    });
+    std::atomic<bool> ended{false};
+    auto* worker = new LateWorker(150ms, ended);
+    worker->Start();
+    ASSERT_NE(GlobalPortManager, nullptr);
+    Port* line = GlobalPortManager->GetSocket("127.0.0.1:1");
+    ASSERT_NE(line, nullptr);
+    bridge.Answer(platform::MessageResult::Yes);
+
+    bool waitBoxShown = false;
+    QObject::connect(bottom, &MyBaseForm::Closed, [&] { waitBoxShown = WaitBoxShown(); });
+    EXPECT_TRUE(main->close());
+    EXPECT_TRUE(waitBoxShown);
+    EXPECT_EQ(bottomCalls, 3);
+    EXPECT_EQ(topCallsWhileBottomOpen, 0);
+    EXPECT_TRUE(line->IsStopped()) << "every line still out is stopped";
+    EXPECT_TRUE(ended) << "the shutdown waited for the worker";
+    EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
+    EXPECT_TRUE(main->OpenChildren().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(WaitBoxShown());
+}
+
+TEST(ShutdownDeathTest, WorkersThatNeverEndMakeTheProcessEndAtOnceWithItsExitCode) {
+    EXPECT_EXIT(
+        {
+            InitMainGlobals();
+            QTemporaryDir folder;
+            RecordingUiBridge bridge;
+            bridge.Answer(platform::MessageResult::Yes);
+            WindowRequests windows;
+            TfrmMain main(folder.path() + "/", windows.Makers());
+            main.SetShutdownWait(3, 20ms);
+            main.show();
+            (new FakeChild(&main))->ShowForm();
+            std::atomic<bool> ended{false};
+            (new LateWorker(-1ms, ended))->Start();
+            ProgramExitCode = 2;
+            main.close();
+            // Reaching this line means the windows were torn down under a running worker.
+            std::exit(100);
+        },
+        ::testing::ExitedWithCode(2), "");
+}
+
+}  // namespace
