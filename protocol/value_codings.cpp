@@ -88,14 +88,27 @@ std::string PlainText(const DecimalDigits& value, int decimals) {
     return text;
 }
 
-std::string ExponentText(const DecimalDigits& value) {
+// One digit, the further digits after the separator, 'E', the exponent's sign and at least
+// `exponentDigits` exponent digits.
+std::string ExponentText(const DecimalDigits& value, int exponentDigits) {
     std::string text = SignOf(value);
     text += value.digits.front();
     if (value.digits.size() > 1) {
         text += platform::DecimalSeparator();
         text.append(value.digits, 1);
     }
-    return text + "E" + std::to_string(value.exponent - 1);
+    const int exponent = value.exponent - 1;
+    std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
+    if (static_cast<int>(digits.size()) < exponentDigits) digits.insert(0, exponentDigits - digits.size(), '0');
+    return text + (exponent < 0 ? "E-" : "E+") + digits;
+}
+
+std::string GeneralText(DecimalDigits decimal, int exponentDigits) {
+    RoundDigits(decimal, kSignificantDigits);
+    if (decimal.digits.empty()) return "0";
+    // Plain while there are at most 7 integer digits and the value is at least 0.00001.
+    if (decimal.exponent > kSignificantDigits || decimal.exponent < -4) return ExponentText(decimal, exponentDigits);
+    return PlainText(decimal, std::max(0, static_cast<int>(decimal.digits.size()) - decimal.exponent));
 }
 
 }  // namespace
@@ -135,18 +148,14 @@ std::string FormatDeviceValue(uint32_t value, int format) {
         case kFormatInt24: return std::to_string(value & 0xFFFFFF);
         case kFormatInt32: return std::to_string(std::bit_cast<int32_t>(value));
         case kFormatFlo24:
-        case kFormatFlo32: return FormatFloatGeneral(std::bit_cast<float>(value));
+        case kFormatFlo32: return FormatFloatGeneral(std::bit_cast<float>(value), kDeviceFloatExponentDigits);
         default: return {};
     }
 }
 
-std::string FormatFloatGeneral(float value) {
+std::string FormatFloatGeneral(float value, int exponentDigits) {
     if (!std::isfinite(value)) return "0";
-    DecimalDigits decimal = ExactDigits(value);
-    RoundDigits(decimal, kSignificantDigits);
-    if (decimal.digits.empty()) return "0";
-    if (decimal.exponent > kSignificantDigits || decimal.exponent < -3) return ExponentText(decimal);
-    return PlainText(decimal, std::max(0, static_cast<int>(decimal.digits.size()) - decimal.exponent));
+    return GeneralText(ExactDigits(value), exponentDigits);
 }
 
 std::string FormatFloatFixed(int digits, float value) {
@@ -154,7 +163,7 @@ std::string FormatFloatFixed(int digits, float value) {
     const int decimals = std::clamp(digits, 0, kMaxFixedDecimals);
     DecimalDigits decimal = ExactDigits(value);
     RoundDigits(decimal, std::min(kSignificantDigits, decimal.exponent + decimals));
-    if (decimal.exponent > kSignificantDigits) return ExponentText(decimal);
+    if (decimal.exponent > kSignificantDigits) return GeneralText(decimal, decimals);
     return PlainText(decimal, decimals);
 }
 

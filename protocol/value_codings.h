@@ -4,15 +4,18 @@
 // and fraction; dates are packed BCD; checked blocks end with a CRC-16/MODBUS, low byte first.
 // Every function here is free of shared state and safe on any thread.
 //
-// Float texts follow the general and fixed formats of the runtime the meters' software grew up
-// with, at 7 significant digits, rounding halves away from zero:
-// - general: trailing zeros dropped, plain notation while the value has at most 7 integer
-//   digits and is at least 0.0001 (0.00001 gives "1E-5"); otherwise exponent notation.
-// - fixed: rounded once, to 7 significant digits or to the decimals asked, whichever keeps
-//   fewer, then padded with zeros to the decimals asked; a value whose integer part needs more
-//   than 7 digits comes out in exponent notation.
-// - exponent notation: the significant digits with trailing zeros dropped, "E", a minus only
-//   for negative exponents, no leading zeros: 1.234568E7, 1E-5, -3.402823E38.
+// Float texts follow the general and fixed notations of the runtime the meters' software grew
+// up with, at 7 significant digits, rounding a tie at the last kept digit away from zero; the
+// archive files' number formats use the same two notations:
+// - general: rounded to 7 significant digits, no trailing zeros, no separator without a
+//   fraction; plain while the rounded value has at most 7 integer digits and is at least
+//   0.00001 in magnitude, otherwise exponent notation. Zero is "0".
+// - fixed with D decimals: rounded once, to 7 significant digits or to D decimals, whichever
+//   keeps fewer, then written with exactly D decimals; a value with more than 7 integer digits
+//   (after rounding) is written in the general notation with at least D exponent digits.
+// - exponent notation: one digit, the further significant digits after the separator, 'E',
+//   the exponent's sign ('+' or '-') and its digits, at least as many as asked:
+//   1,234568E+07, 1E-06, -3,402823E+38.
 // - the decimal point is the user's separator (platform::DecimalSeparator), the C locale is
 //   never consulted, and a text that rounds to zero carries no minus sign.
 
@@ -39,11 +42,14 @@ uint32_t LoadDeviceRaw(const uint8_t* bytes, size_t available);
 // the result is the bit pattern of an IEEE-754 single. Unknown formats give 0.
 uint32_t DecodeDeviceValue(uint32_t raw, int format);
 
+// The exponent digits of a device float's text, as in the archive files.
+constexpr int kDeviceFloatExponentDigits = 2;
+
 // The text of a decoded value as the archive files print it; empty for unknown formats.
 std::string FormatDeviceValue(uint32_t value, int format);
 
-// The general format at 7 significant digits (see above).
-std::string FormatFloatGeneral(float value);
+// The general notation at 7 significant digits (see above); anything not finite gives "0".
+std::string FormatFloatGeneral(float value, int exponentDigits);
 
 // The fixed format with `digits` decimals (0 to 18); zero, and anything not finite, give "0".
 std::string FormatFloatFixed(int digits, float value);

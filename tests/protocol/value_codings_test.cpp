@@ -89,8 +89,9 @@ TEST_F(WithCommaSeparator, FormatsDecodedValuesAsTheArchiveFilesShowThem) {
         {0xC0000000, kFormatFlo24, "-2"},
         {0x00000000, kFormatFlo32, "0"},
         {0x80000000, kFormatFlo32, "0"},  // minus zero
-        {0x7F7FFF00, kFormatFlo24, "3,402772E38"},
+        {0x7F7FFF00, kFormatFlo24, "3,402772E+38"},
         {0x00400000, kFormatFlo24, "5,877472E-39"},
+        {0xCB3C614E, kFormatFlo32, "-1,234568E+07"},
         {0x41200000, 6, ""},
     };
     for (const auto& row : rows) {
@@ -102,17 +103,27 @@ TEST_F(WithCommaSeparator, FormatsDecodedValuesAsTheArchiveFilesShowThem) {
 TEST_F(WithCommaSeparator, GeneralFormatKeepsSevenSignificantDigits) {
     struct Row {
         float value;
+        int exponentDigits;
         const char* text;
     };
     const Row rows[] = {
-        {1234567.0f, "1234567"}, {12345678.0f, "1,234568E7"},  // eight integer digits: exponent form
-        {1.0e7f, "1E7"},         {123.456f, "123,456"},        // the single is 123.45600128...: rounded to 7 digits
-        {-1234.5f, "-1234,5"},   {1.0f / 3.0f, "0,3333333"},
-        {0.1f, "0,1"},           {0.0001f, "0,0001"},  // smallest plain text
-        {0.00001f, "1E-5"},      {2.5e-5f, "2,5E-5"},
-        {1.9999999f, "2"},  // the single is 1.99999988...: the rounding carries
+        {1234567.0f, 2, "1234567"},
+        {1234.5678f, 2, "1234,568"},
+        {12345678.0f, 2, "1,234568E+07"},  // eight integer digits: exponent form
+        {1.0e7f, 2, "1E+07"},
+        {1.0e20f, 0, "1E+20"},
+        {1.0e20f, 3, "1E+020"},
+        {123.456f, 2, "123,456"},  // the single is 123.45600128...: rounded to 7 digits
+        {-1234.5f, 2, "-1234,5"},
+        {1.0f / 3.0f, 2, "0,3333333"},
+        {0.1f, 2, "0,1"},
+        {2.5e-5f, 2, "0,000025"},
+        {0.00001f, 2, "0,00001"},  // the single is 0.0000099999997...: rounds up to the limit
+        {0.000001f, 2, "1E-06"},   // below 0.00001: exponent form
+        {1.0e-10f, 3, "1E-010"},
+        {1.9999999f, 2, "2"},  // the single is 1.99999988...: the rounding carries
     };
-    for (const auto& row : rows) EXPECT_EQ(FormatFloatGeneral(row.value), row.text) << row.value;
+    for (const auto& row : rows) EXPECT_EQ(FormatFloatGeneral(row.value, row.exponentDigits), row.text) << row.value;
 }
 
 TEST_F(WithCommaSeparator, FixedFormatRoundsToSevenDigitsThenPadsTheDecimals) {
@@ -139,7 +150,9 @@ TEST_F(WithCommaSeparator, FixedFormatRoundsToSevenDigitsThenPadsTheDecimals) {
         {3, 0.0005f, "0,001"},
         {2, -0.001f, "0,00"},  // rounds to zero: no minus sign
         {2, 9999999.0f, "9999999,00"},
-        {2, 12345678.0f, "1,234568E7"},  // more than 7 integer digits: exponent form
+        {2, 12345678.0f, "1,234568E+07"},   // more than 7 integer digits: exponent form
+        {3, 12345678.0f, "1,234568E+007"},  // with at least as many exponent digits as decimals
+        {0, 12345678.0f, "1,234568E+7"},
         {-3, 2.7f, "3"},
         {1, nan, "0"},
         {1, infinity, "0"},
@@ -166,7 +179,8 @@ TEST(DeviceValueCodings, FormattersGiveTheSameTextsOnManyThreadsAtOnce) {
     for (int t = 0; t < 8; ++t) {
         threads.emplace_back([&mismatches, t] {
             for (int i = 0; i < 2000; ++i) {
-                if (FormatFloatFixed(3, 2.5f) != "2,500" || FormatFloatGeneral(0.00001f) != "1E-5") ++mismatches[t];
+                if (FormatFloatFixed(3, 2.5f) != "2,500" || FormatFloatGeneral(0.000001f, 2) != "1E-06")
+                    ++mismatches[t];
             }
         });
     }
