@@ -84,10 +84,12 @@ LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                                    std::string ConnectString, Port* Channel,
                                                    unsigned char GateNumber,
                                                    TReaderProgressEvent OnProgress, bool ReadAll,
-                                                   bool ReadHourArchive, int ConnectType) {
+                                                   bool ReadHourArchive, int ConnectType,
+                                                   std::filesystem::path Folder) {
     auto* job = new LorvenixiveDataClass(OwnerTag, OwnPort, std::move(ConnectString), Channel,
                                          GateNumber, std::move(OnProgress), ReadAll,
                                          ReadHourArchive, ConnectType);
+    job->Folder = std::move(Folder);
     job->Start();
     return job;
 }

@@ -11,7 +11,7 @@
 
 #include <array>
 #include <cstdint>
-#include <fstream>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +19,7 @@
 
 #include "platform/worker_thread.h"
 #include "ports/port.h"
+#include "reader/archive_text_file.h"
 #include "reader/read_job_body.h"
 
 // The listening window's handler, called on the user-interface thread.
@@ -34,7 +35,8 @@ public:
     static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
                                         Port* Channel, unsigned char GateNumber,
                                         TReaderProgressEvent OnProgress, bool ReadAll,
-                                        bool ReadHourArchive, int ConnectType);
+                                        bool ReadHourArchive, int ConnectType,
+                                        std::filesystem::path Folder = {});
     ~LorvenixiveDataClass() override = default;
 
     // Stores the code and, when a handler is set, runs it on the user-interface thread and
@@ -79,8 +81,11 @@ public:
     int typeIndex = 0;
     std::string ConfigLine;
     std::string ConnectString;  // what the line's Open gets when OwnPort is set
-    std::unique_ptr<std::ofstream> MainFile;    // the archive file being written, if any
-    std::unique_ptr<std::ofstream> TotalsFile;  // the totals file being written, if any
+    // Where the job's files go: the program's folder, which is the current directory when
+    // empty; tests give a folder of their own.
+    std::filesystem::path Folder;
+    std::unique_ptr<ArchiveTextFile> MainFile;    // the archive file being written, if any
+    std::unique_ptr<ArchiveTextFile> TotalsFile;  // the totals file being written, if any
     // Newest record stamp read so far per archive kind; 0 = none.
     uint32_t HourMark = 0;
     uint32_t DayMark = 0;
@@ -88,6 +93,59 @@ public:
     uint32_t JurnalMark = 0;
     int JurnalYear = 0;
     int DevicesRead = 0;
+
+    // Identification flags, decoded from the device's identification words; the
+    // configuration line and every file writer choose their items and columns by them.
+    bool W1Bit15 = false, W1Bit14 = false, W1Bit13 = false;
+    bool SeriesG = false;
+    bool DayRecordTotals = false;
+    bool SeriesJ = false;
+    bool W1Bit6 = false;
+    bool HasIdentWord2 = false;
+    int W1Mode = 0;
+    bool ThreeSystemLayout = false;
+    bool SeriesU = false;
+    bool RegMode = false;
+    bool SeriesL = false;
+    bool SeriesF = false;
+    bool SeriesF5 = false;
+    bool SeriesG5 = false;
+    bool TopByteIs34 = false;
+    bool W2Bit4 = false;
+    bool OnePartRecords = false;
+    bool VolumeOnlyLayout = false;
+    bool HasJournal = false;
+    bool W2Bit29 = false;
+    bool Series7 = false;
+    bool MonthArchive = false;
+    int Circuits7 = 0;
+    uint8_t IdentTopByte = 0;
+
+    // The device read sequence and its parts, each in a unit of its own.
+    void ReadDeviceArchives();
+    void DecodeDeviceFlags(unsigned identWord1);
+    void DecodeExtendedFlags(unsigned identWord2, int identHighHalf);
+    static int CompareArchiveDate(uint32_t mark, uint32_t stamp);
+    bool ReadDeviceConfig();
+    void LoadOldDates();
+    bool SaveOldDates();
+    // Day archive and its totals.
+    bool OpenDayFiles();
+    bool WriteDayRecord();
+    bool WriteTotalRecord(const uint8_t* stamp, std::array<uint8_t, 48> block);
+    // Hour archive.
+    bool CreateHourFile();
+    bool WriteHourRecord();
+    // Month archive and its totals.
+    bool CreateMonthFiles();
+    bool WriteMonthRecord();
+    // Journal.
+    bool CreateJournalFile();
+    bool WriteJournalRecord();
+    static int CompareJournalStamp(uint32_t mark, int year, const uint8_t* record);
+    static int CompareByte(uint8_t a, uint8_t b) { return int(a) - int(b); }
+    // The archiver download.
+    void ReadFromArchiver();
 
 protected:
     void Execute() override;
