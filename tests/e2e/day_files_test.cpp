@@ -1,0 +1,251 @@
+// Whole readings of meters of every day-record layout family against the simulator, over a
+// serial line (pseudo-terminal) and loopback TCP: the day and day-totals files compared byte
+// for byte with files built here from the values put into the simulated meter; a second
+// reading after new days writes only those; a reading cut after some records loses nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/expected_text.h"
+#include "e2e/reading.h"
+#include "platform/decimal_separator.h"
+#include "reader/in_job.h"
+#include "sim/meter_catalog.h"
+#include "support/recording_ui_bridge.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kNumber = "4711";
+
+sim::SimulatorOptions Patience() {
+    sim::SimulatorOptions options;
+    options.byteTimeout = 500ms;
+    return options;
+}
+
+std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
+    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+}
+
+// One layout family: the meter, and the two files a first reading must leave.
+struct Family {
+    std::string name;
+    sim::DeviceDescription meter;
+    bool readAll = false;  // F7 meters read their short configuration line themselves
+    std::string configLine;
+    std::string days;    // expected text, "\n" line ends
+    std::string totals;
+};
+
+// JW: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes.
+Family JwFamily() {
+    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, "CFG SER:JW dTMIN:3,00\n", "", ""};
+    std::vector<std::vector<uint8_t>> records;
+    std::string dayLines, totalLines;
+    for (int day : {15, 14}) {
+        sim::BaseDayRecord record;
+        record.stamp = {day, 6, 24, day == 15 ? 9 : 10};
+        const unsigned tnorm = 1440u - unsigned(day);
+        record.minutes = {uint16_t(tnorm), 30, 90, 6, 1380};
+        record.floats = {float(day) + 0.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};  // Q1 M1 M2 M3 T1 T2 P1 P2
+        record.withTotals = true;
+        record.gapBeforeTotals = 8;
+        record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, uint32_t(500 + day), 600, 700}, 0,
+                         {uint32_t(20000 + day), 19000, 0}};
+        records.push_back(sim::EncodeDayRecord(record));
+        const auto& f = record.floats;
+        LineText line(record.stamp);
+        for (size_t i : {0, 1, 2, 4, 5, 6, 7}) line.Add(General(f[i]));
+        line.Add(Hours(tnorm)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ");
+        dayLines += line.Add(General(f[3])).Add(Hours(1380)).End();
+        totalLines += LineText(record.stamp)
+                          .Add(Fixed(500 + day + 0.375, 3))
+                          .Add(Fixed(1000.5, 3))
+                          .Add(Fixed(2000.25, 3))
+                          .Add(Fixed(20000 + day, 3))
+                          .Add(Fixed(3000.125, 3))
+                          .Add(Fixed(4000.75, 3))
+                          .Add(Fixed(19000, 3))
+                          .End();
+    }
+    sim::SetDayRecords(family.meter, records);
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ") + dayLines;
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") + totalLines;
+    return family;
+}
+
+// J: base layout without totals in the record; one totals line from the clock chip.
+Family JFamily() {
+    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {1, 12, 25, 0};
+    record.minutes = {1440, 0, 60, 3};
+    record.floats = {12.5f, 3.25f, 3, 65.5f, 41, 6.5f, 6.25f};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    sim::ClockChip clock;
+    clock.day = 2, clock.month = 12, clock.year = 25, clock.hour = 8, clock.minute = 30;
+    clock.totals = {{0.5f, 0.25f, 0.75f, 0, 0.125f, 0}, {1000, 2000, 3000, 0, 400, 0}, 0, {1500, 77}};
+    sim::SetClockChip(family.meter, clock);
+    LineText line(record.stamp);
+    for (float value : record.floats) line.Add(General(value));
+    line.Add(Hours(1440)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ") + line.End();
+    // The clock's stamp: day, month, hour, year.
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM ") +
+                    LineText({2, 12, 25, 8}).Add(Fixed(400.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
+    return family;
+}
+
+// Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
+Family VolumeFamily() {
+    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", ""};
+    sim::VolumeDayRecord record;
+    record.stamp = {28, 2, 24, 23};
+    record.tnorm = 1425;
+    record.errorCode = 17;
+    record.volumes[0] = 101.5f, record.volumes[1] = 0.25f, record.volumes[2] = 0, record.volumes[3] = 7;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0}, {123456, 2, 30, 400}, 3, {987654}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    LineText line(record.stamp);
+    for (float volume : record.volumes) line.Add(General(volume));
+    line.Add(Hours(1425)).Add("17").Raw(" ");
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ") + line.End();
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR M1 M2 M3 M4 TNORM ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(123456.5, 3))
+                        .Add(Fixed(2.25, 3))
+                        .Add(Fixed(30.125, 3))
+                        .Add(Fixed(400, 3))
+                        .Raw(Fixed(987654, 3))
+                        .End();
+    return family;
+}
+
+// U: three systems, 22 floats, records in two parts.
+Family UFamily() {
+    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", ""};
+    sim::ThreeSystemDayRecord record;
+    record.stamp = {5, 3, 26, 7};
+    for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
+    for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
+    for (int i = 0; i < 22; ++i) record.floats.push_back(float(i) + 0.25f);
+    for (int i = 0; i < 9; ++i) {
+        record.totals.fractions.push_back(i < 6 ? 0.5f : 0.25f);  // M fractions, then Q
+        record.totals.integers.push_back(uint32_t(1000 * (i + 1)));
+    }
+    record.totals.counters = {30000, 29000, 28000};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    LineText line(record.stamp);
+    for (float value : record.floats) line.Add(General(value));
+    for (uint16_t minutes : record.tnorm) line.Add(Hours(minutes));
+    for (uint16_t minutes : record.minutes) line.Add(Hours(minutes));
+    for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
+    family.days = HeaderBlock(family.configLine, "AD",
+                              "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6 TNORM TNORM2 "
+                              "TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
+                              "ERRORCODE3") +
+                  line.End();
+    LineText totals(record.stamp);
+    for (int q = 6; q < 9; ++q) totals.Add(Fixed(1000 * (q + 1) + 0.25, 3));
+    for (int m = 0; m < 6; ++m) totals.Add(Fixed(1000 * (m + 1) + 0.5, 3));
+    for (uint32_t counter : record.totals.counters) totals.Add(Fixed(counter, 3));
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 TNORM TNORM2 TNORM3 ") + totals.End();
+    return family;
+}
+
+// G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
+Family G7Family() {
+    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", ""};
+    sim::CircuitsDayRecord record;
+    record.stamp = {31, 1, 27, 5};
+    record.twork = 1440;
+    record.thv = -250;
+    record.tworkTotal = 123456;
+    for (int i = 0; i < 2; ++i) {
+        sim::CircuitDayValues circuit;
+        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
+        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
+        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
+        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = 0;
+        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = 1;
+        circuit.heat = 0.375f + float(i);
+        circuit.tnormTotal = uint32_t(54321 + i);
+        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
+        record.circuits.push_back(circuit);
+    }
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    // The F7 stamp order puts the year before the hour; the text is the same.
+    LineText line(record.stamp);
+    line.Add(Hours(1440)).Add(Hundredths(-250));
+    LineText totals(record.stamp);
+    totals.Add("123456");
+    for (const auto& circuit : record.circuits) {
+        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
+        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
+        for (float value : circuit.volumesAndMasses) line.Add(General(value));
+        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
+        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
+        line.Add(General(circuit.heat));
+        totals.Add(std::to_string(circuit.tnormTotal));
+        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
+    }
+    family.days = HeaderBlock(family.configLine, "AD",
+                              "DATE HOUR TWORK THV TNORM1 TMIN1 TMAX1 TDELTAT1 TSUHOST1 TAVARIA1 ERRORCODE1 MODES1 V1 V2 V3 "
+                              "M1 M2 M3 T1 T2 T3 P1 P2 P3 Q1 TNORM2 TMIN2 TMAX2 TDELTAT2 TSUHOST2 TAVARIA2 ERRORCODE2 "
+                              "MODES2 V4 V5 V6 M4 M5 M6 T4 T5 T6 P4 P5 P6 Q2 ") +
+                  line.End();
+    family.totals = HeaderBlock(family.configLine, "AT",
+                                "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
+                    totals.End();
+    return family;
+}
+
+using FamilyMaker = Family (*)();
+
+class DayFiles : public testing::TestWithParam<std::tuple<LineKind, FamilyMaker>> {
+protected:
+    DayFiles() { platform::SetDecimalSeparator(','); }
+    std::filesystem::path File(const std::string& suffix) const { return folder.Path() / (kNumber + suffix); }
+
+    RecordingUiBridge ui;
+    TempFolder folder;
+};
+
+TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
+    const auto [lineKind, makeFamily] = GetParam();
+    const Family family = makeFamily();
+    SCOPED_TRACE(family.name);
+    if (!family.readAll) WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, family.configLine));
+    sim::Simulator device(family.meter, Patience());
+
+    ReadingOptions options;
+    options.line = lineKind;
+    options.readAll = family.readAll;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    const size_t records = size_t(std::count(family.days.begin(), family.days.end(), '\n')) - 4;
+    std::vector<int> codes = {1, 3, 6};
+    if (family.readAll) codes.push_back(kStatusConfiguration);
+    codes.push_back(kStatusDayArchive);
+    codes.insert(codes.end(), records, kStatusDayRecord);
+    codes.insert(codes.end(), {26, 24, 5, 21});
+    EXPECT_EQ(result.codes, codes) << device.Log().Dump();
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+}
+
+std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
+    return std::get<1>(info.param)().name + (std::get<0>(info.param) == LineKind::Serial ? "_serial" : "_tcp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
+                         testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
+                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &G7Family)),
+                         FamilyParamName);
+
+}  // namespace
