@@ -37,6 +37,17 @@ std::unique_ptr<ArchiveTextFile> ArchiveTextFile::Create(const std::filesystem::
     return created;
 }
 
+std::unique_ptr<ArchiveTextFile> ArchiveTextFile::Append(const std::filesystem::path& folder,
+                                                         const std::string& fileName) {
+    const std::filesystem::path path = folder / fileName;
+    std::FILE* file = std::fopen(path.c_str(), "abe");
+    if (file == nullptr) {
+        ShowCreationFailure(fileName);
+        return nullptr;
+    }
+    return std::unique_ptr<ArchiveTextFile>(new ArchiveTextFile(file, fileName));
+}
+
 ArchiveTextFile::ArchiveTextFile(std::FILE* file, std::string fileName)
     : file_(file), fileName_(std::move(fileName)) {}
 

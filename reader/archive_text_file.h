@@ -20,6 +20,10 @@ public:
     static std::unique_ptr<ArchiveTextFile> Create(const std::filesystem::path& folder,
                                                    const std::string& fileName,
                                                    std::string_view headerBlock);
+    // Opens an existing file of `folder` to write on at its end, without a header block; a
+    // failure is shown and answered as for Create.
+    static std::unique_ptr<ArchiveTextFile> Append(const std::filesystem::path& folder,
+                                                   const std::string& fileName);
 
     ArchiveTextFile(const ArchiveTextFile&) = delete;
     ArchiveTextFile& operator=(const ArchiveTextFile&) = delete;

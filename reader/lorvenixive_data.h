@@ -154,6 +154,9 @@ public:
     static int CompareByte(uint8_t a, uint8_t b) { return int(a) - int(b); }
     // The archiver download.
     void ReadFromArchiver();
+    // The configuration line of the archiver's files: "CFG ", the series tag of the flags in
+    // force, the line end.
+    void BuildConfigLine();
 
 protected:
     void Execute() override;

@@ -8,9 +8,10 @@ namespace {
 
 std::mutex bodiesLock;
 
-// A meter's line gets the device read sequence; the archiver's download is not installed yet.
+// A meter's line gets the device read sequence, the archiver's line the download.
 ReadJobBodies& InstalledBodies() {
-    static ReadJobBodies bodies{[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); }, nullptr};
+    static ReadJobBodies bodies{[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); },
+                                  [](LorvenixiveDataClass& job) { job.ReadFromArchiver(); }};
     return bodies;
 }
 

@@ -3,10 +3,9 @@
 // for a meter, the download for the archiver. The job runs the body that is installed when it
 // is created.
 //
-// By default a meter's job runs the device read sequence (ReadDeviceArchives); the archiver
-// download is not installed yet, so an archiver job only reports its start and its end (1,
-// [22], 21). Tests install bodies of their own; installing an empty body leaves a job with
-// nothing to do between its start and its end.
+// By default a meter's job runs the device read sequence (ReadDeviceArchives) and an archiver
+// job the download (ReadFromArchiver). Tests install bodies of their own; installing an empty
+// body leaves a job with nothing to do between its start and its end.
 
 #include <functional>
 
