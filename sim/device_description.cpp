@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "sim/archiver_stream.h"
 #include "sim/device_values.h"
 
 namespace sim {
@@ -53,7 +54,8 @@ std::string ValidateDescription(const DeviceDescription& device) {
     for (const auto& [command, archive] : device.archives) {
         if (command == kDeviceNumberCommand) return "command 8 answers the device number, not an archive";
         for (const auto& record : archive.records) {
-            std::string error = ValidateRecord(record, archive.format);
+            std::string error = device.archiver && command == kDumpCommand ? ValidateDumpPacket(record)
+                                                                           : ValidateRecord(record, archive.format);
             if (!error.empty()) return "archive " + std::to_string(command) + ": " + error;
         }
     }
