@@ -229,7 +229,7 @@ protected:
     // Serves the packets, wakes the archiver on the configured port and runs one download.
     ReadingResult Download(const Packets& packets, sim::Fault fault = sim::Fault::None(), Reading::CodeHook hook = {}) {
         sim::SimulatorOptions options;
-        options.byteTimeout = 500ms;
+        options.byteTimeout = 300ms;
         sim::DeviceDescription description = sim::ArchiverHolding(packets);
         description.announcePeriod = 100ms;
         sim::Simulator archiver(description, options);
@@ -238,11 +238,11 @@ protected:
             return {};
         }
         RS232 line(19200, false);
-        line.SetTimeout(500);
         RS232_PortName.Set(archiver.SlavePath());
         const ArchiverPortChoice choice = ChooseArchiverPort(folder.Path().string());  // no USB archiver there
         EXPECT_FALSE(choice.onUsb);
         EXPECT_TRUE(line.Open(choice.portName));
+        line.SetTimeout(500);
         EXPECT_TRUE(ArchiverPresent(&line, choice));
         if (fault.kind != sim::FaultKind::None) archiver.Faults().Push(fault);
         ReadingOptions readingOptions;
