@@ -20,6 +20,7 @@
 #include "storage/global_settings.h"
 #include "sim/archiver_stream.h"
 #include "sim/meter_catalog.h"
+#include "sim/record_bytes.h"
 #include "support/recording_ui_bridge.h"
 
 using namespace std::chrono_literals;
@@ -50,6 +51,20 @@ JDay MakeJDay(sim::DayStamp stamp, float q1, uint16_t tnorm) {
     for (float value : record.floats) line.Add(General(value));
     line.Add(Hours(tnorm)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
     return {sim::EncodeDayRecord(record), line.End()};
+}
+
+// A J hour record (TNORM, the error code, TMIN, TMAX, TDELTAT a byte each, seven floats) and its line in the hour file.
+JDay MakeJHour(sim::DayStamp stamp, float q1, uint8_t errorCode) {
+    const std::vector<uint8_t> minutes = {60, 6, 12, 18};
+    const std::vector<float> floats = {q1, 1.5f, 1.25f, 70.5f, 40.25f, 6, 5.5f};
+    sim::RecordBytes bytes;
+    bytes.Bcd(stamp.day).Bcd(stamp.month).Bcd(stamp.hour).Bcd(stamp.year);
+    bytes.Byte(minutes[0]).Byte(errorCode).Byte(minutes[1]).Byte(minutes[2]).Byte(minutes[3]);
+    for (float value : floats) bytes.DeviceFloat(value);
+    LineText line(stamp);
+    for (float value : floats) line.Add(General(value));
+    for (uint8_t value : minutes) line.Add(Hours(value));
+    return {bytes.Bytes(), line.Raw(std::to_string(errorCode)).End()};
 }
 
 // A totals packet of a J meter and its line in the totals file.
@@ -90,6 +105,8 @@ Scenario MixedArchiver() {
     std::vector<uint8_t> padded = j2.bytes;
     padded.resize(sim::kDumpPacketMax - 1, 0xA5);  // a 256-byte packet: length byte 0
     j.days = {j1.bytes, padded};
+    const JDay h1 = MakeJHour({15, 6, 24, 23}, 0.5f, 0), h2 = MakeJHour({15, 6, 24, 22}, 0.75f, 4);
+    j.hours = {h1.bytes, h2.bytes};
     j.totals = {jt1.reading};
     // JW, number 1002: its records carry the totals; a totals packet of its own is not written.
     sim::ArchivedMeter jw;
@@ -130,6 +147,10 @@ Scenario MixedArchiver() {
     volumeRecord.volumes[0] = 101.5f, volumeRecord.volumes[1] = 0.25f, volumeRecord.volumes[2] = 0, volumeRecord.volumes[3] = 7;
     volumeRecord.totals = {{0.5f, 0.25f, 0.125f, 0}, {123456, 2, 30, 400}, 3, {987654}};
     volume.days = {sim::EncodeDayRecord(volumeRecord)};
+    // Its month records (in two parts) have no layout outside the F7 platform: the month files
+    // get their header and no lines.
+    volume.months = {sim::RecordBytes().Bcd(1).Bcd(2).Bcd(0).Bcd(24).Gap(40).Bytes()};
+    volume.twoPartMonths = true;
     // A J meter with nothing recorded.
     sim::ArchivedMeter empty;
     empty.number = "1005", empty.identValue = sim::IdentityOf(sim::Series::J).value1;
@@ -140,6 +161,8 @@ Scenario MixedArchiver() {
     jAgain.number = "1001", jAgain.identValue = j.identValue;
     Packets again = sim::MeterPackets(jAgain);
     again.pop_back();  // its end-of-device packet, put back below
+    const JDay h3 = MakeJHour({13, 6, 24, 23}, 0.25f, 1);
+    again.push_back(sim::Packet(sim::DumpPacket::HourRecord, h3.bytes));
     const std::vector<uint8_t> orphan = sim::TwoPartRecordPackets(MakeJDay({1, 1, 24, 0}, 1, 1).bytes, sim::DumpPacket::DayFirstPart)[0];
     again.push_back(orphan);
     again.push_back(sim::Packet(sim::DumpPacket::DayRecord, j3.bytes));
@@ -155,6 +178,8 @@ Scenario MixedArchiver() {
     const std::string jConfig = "CFG SER:J\n";
     s.files["1001_Days.ARH"] = Header("1001", jConfig, "AD", kJDayColumns) + j1.line + j2.line + j3.line + j4.line;
     s.files["1001_Total.ARH"] = Header("1001", jConfig, "AT", kJTotalColumns) + jt1.line + jt2.line;
+    s.files["1001_Hours.ARH"] =
+        Header("1001", jConfig, "AH", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ERRORCODE ") + h1.line + h2.line + h3.line;
 
     const auto& f = jwRecord.floats;
     LineText jwLine(jwRecord.stamp);
@@ -204,13 +229,16 @@ Scenario MixedArchiver() {
                                     .Raw(Fixed(987654, 3))
                                     .End();
 
+    s.files["1004_Months.ARH"] = Header("1004", volumeConfig, "AM", "");
+    s.files["1004_TotalMonth.ARH"] = Header("1004", volumeConfig, "AT", "");
+
     AddCodes(s, {kStatusArchiver});
-    AddCodes(s, {6, 9, 18, 18});  // 1001
+    AddCodes(s, {6, 8, 19, 19, 9, 18, 18});  // 1001
     AddCodes(s, {6, 9, 18});      // 1002
     AddCodes(s, {6, 9, 18});      // 1003
-    AddCodes(s, {6, 9, 18});      // 1004
+    AddCodes(s, {6, 9, 18, 23, 26});  // 1004
     AddCodes(s, {6});             // 1005
-    AddCodes(s, {6, 9, 18, 18});  // 1001 again
+    AddCodes(s, {6, 8, 19, 9, 18, 18});  // 1001 again
     AddCodes(s, {kStatusDone});
     return s;
 }
@@ -304,15 +332,19 @@ TEST_F(ArchiverDownload, ALineCutMidStreamKeepsWhatArrivedAndReportsNoDevice) {
     }
     const ReadingResult result = Download(scenario.packets, sim::Fault::CutAfter(sim::BytesBeforePacket(scenario.packets, cutAt)));
     ASSERT_TRUE(result.ended);
-    EXPECT_EQ(result.codes, Framed({kStatusArchiver, 6, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}));
+    EXPECT_EQ(result.codes, Framed({kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}));
     // 1001 has only its first visit yet.
     std::map<std::string, std::string> files = scenario.files;
     const JDay j3 = MakeJDay({13, 6, 24, 9}, 10.5f, 1438), j4 = MakeJDay({12, 6, 24, 9}, 9.5f, 1437);
     const JTotals jt2 = MakeJTotals({12, 6, 24, 10}, 390);
+    const JDay h3 = MakeJHour({13, 6, 24, 23}, 0.25f, 1);
     auto cutOff = [](std::string& text, const std::string& tail) { text.erase(text.find(tail)); };
     cutOff(files["1001_Days.ARH"], j3.line + j4.line);
     cutOff(files["1001_Total.ARH"], jt2.line);
-    for (const char* later : {"1003_Days.ARH", "1003_Total.ARH", "1004_Days.ARH", "1004_Total.ARH"}) files.erase(later);
+    cutOff(files["1001_Hours.ARH"], h3.line);
+    for (const char* later :
+         {"1003_Days.ARH", "1003_Total.ARH", "1004_Days.ARH", "1004_Total.ARH", "1004_Months.ARH", "1004_TotalMonth.ARH"})
+        files.erase(later);
     ExpectFiles(files);
 }
 
@@ -323,8 +355,9 @@ TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFi
         if (code == kStatusDayRecord && ++records == 3) job.Terminate();
     });
     ASSERT_TRUE(stopped.ended);
-    EXPECT_EQ(stopped.codes, Framed({kStatusArchiver, 6, 9, 18, 18, 6, 9, 18}));
-    EXPECT_EQ(FilesInFolder(), (std::set<std::string>{"1001_Days.ARH", "1001_Total.ARH", "1002_Days.ARH", "1002_Total.ARH"}));
+    EXPECT_EQ(stopped.codes, Framed({kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18}));
+    EXPECT_EQ(FilesInFolder(),
+              (std::set<std::string>{"1001_Hours.ARH", "1001_Days.ARH", "1001_Total.ARH", "1002_Days.ARH", "1002_Total.ARH"}));
 
     devicesRead.clear();
     const ReadingResult later = Download(scenario.packets);
