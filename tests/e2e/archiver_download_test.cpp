@@ -366,4 +366,62 @@ TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFi
     ExpectFiles(scenario.files);
 }
 
+// A J meter "7" with one record of the kind, or only a totals packet.
+Packets MeterWith(sim::DumpPacket type) {
+    sim::ArchivedMeter meter;
+    meter.number = "7", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
+    const std::vector<uint8_t> record = MakeJDay({1, 2, 24, 3}, 1, 1440).bytes;
+    if (type == sim::DumpPacket::HourRecord) meter.hours = {record};
+    if (type == sim::DumpPacket::DayRecord) meter.days = {record};
+    if (type == sim::DumpPacket::MonthRecord) meter.months = {record};
+    if (type == sim::DumpPacket::Totals) meter.totals = {MakeJTotals({1, 2, 24, 3}, 5).reading};
+    return sim::MeterPackets(meter);
+}
+
+TEST_F(ArchiverDownload, FailuresEndTheDownloadWithTheirCode) {
+    struct Case {
+        const char* what;
+        Packets packets;
+        sim::Fault fault;
+        const char* blockedFile;  // a folder of that name stands where the file must go
+        std::vector<int> codes;
+    };
+    const Packets noConfiguration = {sim::Packet(sim::DumpPacket::Device, {'7'}), sim::Packet(sim::DumpPacket::DayRecord, {1, 2, 3, 4})};
+    const Packets shortConfiguration = {sim::Packet(sim::DumpPacket::Device, {'7'}), sim::Packet(sim::DumpPacket::Configuration, {1, 8})};
+    const Case cases[] = {
+        {"archiver fault status", MeterWith(sim::DumpPacket::DayRecord), sim::Fault::Status(2), "", {4, 104}},
+        {"no configuration packet", noConfiguration, {}, "", {4, 6, 105}},
+        {"configuration packet too short", shortConfiguration, {}, "", {4, 6, 105}},
+        {"day file", MeterWith(sim::DumpPacket::DayRecord), {}, "7_Days.ARH", {4, 6, 9, 106}},
+        {"hour file", MeterWith(sim::DumpPacket::HourRecord), {}, "7_Hours.ARH", {4, 6, 8, 107}},
+        {"month file", MeterWith(sim::DumpPacket::MonthRecord), {}, "7_TotalMonth.ARH", {4, 6, 23, 110}},
+        {"totals file", MeterWith(sim::DumpPacket::Totals), {}, "7_Total.ARH", {4, 6, 106}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directory(folder.Path());
+        if (*c.blockedFile != 0) std::filesystem::create_directory(folder.Path() / c.blockedFile);
+        const ReadingResult result = Download(c.packets, c.fault);
+        ASSERT_TRUE(result.ended);
+        EXPECT_EQ(result.codes, Framed(c.codes));
+    }
+}
+
+TEST_F(ArchiverDownload, ADeviceNumberNamesFilesOnlyInsideTheFolder) {
+    sim::ArchivedMeter meter;
+    meter.number = "../up", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
+    meter.days = {MakeJDay({1, 2, 24, 3}, 1, 1440).bytes};
+    const ReadingResult result = Download(sim::MeterPackets(meter));
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, Framed({4, 6, 9, 18, 5}));
+    const std::set<std::string> files = FilesInFolder();
+    ASSERT_EQ(files.size(), 2u);
+    for (const std::string& name : files) {
+        EXPECT_EQ(name.find('/'), std::string::npos) << name;
+        EXPECT_EQ(FileBytes(folder.Path() / name).substr(0, 7), "../up\r\n") << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
+}
+
 }  // namespace
