@@ -359,6 +359,9 @@ TEST_F(Readings, AWholeJobReportsItsStepsInOrder) {
     EXPECT_EQ(result.deviceNumber, kNumber);
     EXPECT_EQ(result.dayFileName, kNumber + "_Days.ARH");
     EXPECT_EQ(result.hourFileName, kNumber + "_Hours.ARH");
+    // A meter without a month archive says so in both month texts.
+    EXPECT_EQ(result.monthBeginText, "Отсутствует");
+    EXPECT_EQ(result.monthEndText, "Отсутствует");
 }
 
 TEST_F(Readings, ASecondJobOnADeviceBeingReadStopsWithoutTouchingItsFiles) {

@@ -17,6 +17,7 @@
 #include "e2e/reading.h"
 #include "in_job.h"
 #include "platform/decimal_separator.h"
+#include "reader/device_file_stem.h"
 #include "reader/device_in_reading.h"
 #include "sim/device_values.h"
 #include "sim/meter_catalog.h"
@@ -259,6 +260,23 @@ TEST_F(ReadSequence, ARegisterMeterReadsNoDayArchiveAndNamesItsHourFileREG) {
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 8, 13, 26, 24, 5, 21}));
     EXPECT_EQ(result.hourFileName, kNumber + "_Hours.REG");
+}
+
+TEST_F(ReadSequence, TheDeviceNumberIsShownAsItIsAndNamesOnlyFilesInTheFolder) {
+    for (const std::string& number : {std::string(""), std::string("../up"), std::string("a/b\r\n"), std::string("№7")}) {
+        SCOPED_TRACE(number);
+        sim::DeviceDescription meter = JMeterWithDays({15});
+        meter.deviceNumber = number;
+        WriteFileBytes(File(DeviceFileStem(number) + "_OldDates.DAT"), ReadStateBytes(0, kConfigLine));
+        sim::Simulator device(meter, Patience());
+        const ReadingResult result = ReadDevice(device, folder.Path());
+        ASSERT_TRUE(result.ended);
+        EXPECT_EQ(result.deviceNumber, number);
+        EXPECT_EQ(result.dayFileName, DeviceFileStem(number) + "_Days.ARH");
+        EXPECT_NE(FileBytes(folder.Path() / result.dayFileName), "<missing>");
+        // Nothing lands beside the folder.
+        EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
+    }
 }
 
 }  // namespace
