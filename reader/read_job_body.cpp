@@ -8,13 +8,17 @@ namespace {
 
 std::mutex bodiesLock;
 
-// A meter's line gets the device read sequence; the archiver's download is not installed yet.
 ReadJobBodies& InstalledBodies() {
-    static ReadJobBodies bodies{[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); }, nullptr};
+    static ReadJobBodies bodies = DefaultReadJobBodies();
     return bodies;
 }
 
 }  // namespace
+
+// A meter's line gets the device read sequence; the archiver's download is not installed yet.
+ReadJobBodies DefaultReadJobBodies() {
+    return {[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); }, nullptr};
+}
 
 void InstallReadJobBodies(ReadJobBodies bodies) {
     std::lock_guard<std::mutex> guard(bodiesLock);
