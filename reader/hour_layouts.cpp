@@ -47,15 +47,6 @@ constexpr FixedColumn kCircuitsHeadColumns[] = {
     {"THV", Coding::Hundredths16LeSigned, 5},
 };
 
-// A value of a circuit block: one per circuit (ofThree -1, named stem and circuit number) or
-// three per circuit (ofThree 0 to 2, numbered over all circuits: V1 V2 V3, then V4 V5 V6).
-struct CircuitColumn {
-    const char* stem;
-    int ofThree;
-    Coding coding;
-    int offset;  // within the block
-};
-
 constexpr CircuitColumn kCircuitColumns[] = {
     {"TNORM", -1, Coding::Minutes8, 0},
     {"TMIN", -1, Coding::Minutes8, 1},
@@ -80,22 +71,10 @@ constexpr CircuitColumn kCircuitColumns[] = {
     {"Q", -1, Coding::SingleLe, 44},
 };
 
-std::string CircuitName(const CircuitColumn& c, int circuit) {
-    const int number = c.ofThree < 0 ? circuit + 1 : 3 * circuit + c.ofThree + 1;
-    return c.stem + std::to_string(number);
-}
-
-// Every circuit the record holds gets its group of names, also beyond the third and none when
-// there is no circuit, so that the column line always names the values of the lines.
 RecordColumns CircuitsColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddFixed(columns, kCircuitsHeadColumns);
-    for (int circuit = 0; circuit < job.Circuits7; ++circuit) {
-        const int block = kCircuitsHead + kCircuitBlock * circuit;
-        for (const CircuitColumn& c : kCircuitColumns) {
-            columns.Add(CircuitName(c, circuit), Field{c.coding, block + c.offset});
-        }
-    }
+    AddCircuitColumns(columns, kCircuitColumns, kCircuitsHead, kCircuitBlock, job.Circuits7);
     return columns;
 }
 
@@ -284,6 +263,17 @@ RecordColumns HourLineColumns(const Job& job) {
 std::string HourLineDateText(const Job& job, const std::uint8_t* record) {
     if (HourLayoutOf(job) == HourLayout::Register) return FormatRecordTime(std::span<const std::uint8_t, 5>(record, 5));
     return RecordDateText(std::span<const std::uint8_t, 4>(record, 4), job.Series7);
+}
+
+void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> block, int firstBlock,
+                       int blockSize, int circuits) {
+    for (int circuit = 0; circuit < circuits; ++circuit) {
+        const int at = firstBlock + blockSize * circuit;
+        for (const CircuitColumn& c : block) {
+            const int number = c.ofThree < 0 ? circuit + 1 : 3 * circuit + c.ofThree + 1;
+            columns.Add(c.stem + std::to_string(number), Field{c.coding, at + c.offset});
+        }
+    }
 }
 
 int BaseHourFloatStart(const Job& job) {

@@ -1,9 +1,7 @@
 #include "reader/month_layouts.h"
 
-#include <span>
-#include <string>
-
 #include "reader/archive_file_header.h"
+#include "reader/hour_layouts.h"
 #include "reader/lorvenixive_data.h"
 
 namespace {
@@ -11,15 +9,6 @@ namespace {
 constexpr int kMonthHead = 8;
 constexpr int kMonthCircuitBlock = 62;  // its last 8 bytes are not written
 constexpr int kTotalsCircuitBlock = 60;
-
-// A value of a circuit block: one per circuit (ofThree -1, named stem and circuit number) or
-// three per circuit (ofThree 0 to 2, numbered over all circuits: V1 V2 V3, then V4 V5 V6).
-struct CircuitColumn {
-    const char* stem;
-    int ofThree;
-    Coding coding;
-    int offset;  // within the block
-};
 
 constexpr CircuitColumn kMonthCircuitColumns[] = {
     {"TNORM", -1, Coding::Minutes16Le, 0},
@@ -56,21 +45,6 @@ constexpr CircuitColumn kTotalsCircuitColumns[] = {
     {"Q", -1, Coding::DoubleLe, 52},
 };
 
-std::string CircuitName(const CircuitColumn& c, int circuit) {
-    const int number = c.ofThree < 0 ? circuit + 1 : 3 * circuit + c.ofThree + 1;
-    return c.stem + std::to_string(number);
-}
-
-// Every circuit the record holds gets its group of names, also beyond the third and none when
-// there is no circuit, so that the column line always names the values of the lines.
-void AddCircuits(RecordColumns& columns, std::span<const CircuitColumn> block, int firstBlock,
-                 int blockSize, int circuits) {
-    for (int circuit = 0; circuit < circuits; ++circuit) {
-        const int at = firstBlock + blockSize * circuit;
-        for (const CircuitColumn& c : block) columns.Add(CircuitName(c, circuit), Field{c.coding, at + c.offset});
-    }
-}
-
 int TotalsPart(const LorvenixiveDataClass& job) { return kMonthHead + kMonthCircuitBlock * job.Circuits7; }
 
 }  // namespace
@@ -79,13 +53,13 @@ RecordColumns MonthLineColumns(const LorvenixiveDataClass& job) {
     RecordColumns columns(kHourDateColumns);
     columns.Add("TWORK", Field{Coding::Minutes16Le, 4});
     columns.Add("THV", Field{Coding::Hundredths16LeSigned, 6});
-    AddCircuits(columns, kMonthCircuitColumns, kMonthHead, kMonthCircuitBlock, job.Circuits7);
+    AddCircuitColumns(columns, kMonthCircuitColumns, kMonthHead, kMonthCircuitBlock, job.Circuits7);
     return columns;
 }
 
 RecordColumns MonthTotalsColumns(const LorvenixiveDataClass& job) {
     RecordColumns columns(kHourDateColumns);
     columns.Add("TWORK", Field{Coding::Count32Le, TotalsPart(job)});
-    AddCircuits(columns, kTotalsCircuitColumns, TotalsPart(job) + 4, kTotalsCircuitBlock, job.Circuits7);
+    AddCircuitColumns(columns, kTotalsCircuitColumns, TotalsPart(job) + 4, kTotalsCircuitBlock, job.Circuits7);
     return columns;
 }
