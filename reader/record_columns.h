@@ -5,6 +5,7 @@
 // the two always name the same values in the same order.
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,3 +76,27 @@ private:
     bool columnLineEndsWithBlank_ = true;
     std::string recordLineTail_;
 };
+
+// A column as a layout table declares it: its name, its value relative to a base offset that
+// the layout computes for the record (0 where the layout has fixed offsets), and the condition
+// on the device's flags under which the layout holds it (null: always).
+template <class Flags>
+struct ColumnDecl {
+    const char* name;
+    Coding coding;
+    int offset;
+    int fractionOffset = 0;
+    bool (*when)(const Flags&) = nullptr;
+    BlankWhenLast blankWhenLast = BlankWhenLast::Yes;
+};
+
+// Adds, in table order, the columns whose condition holds for `flags`.
+template <class Flags>
+void AddColumns(RecordColumns& columns, std::span<const ColumnDecl<Flags>> table,
+                const Flags& flags, int base = 0) {
+    for (const ColumnDecl<Flags>& decl : table) {
+        if (decl.when != nullptr && !decl.when(flags)) continue;
+        columns.Add(decl.name, Field{decl.coding, base + decl.offset, base + decl.fractionOffset},
+                    decl.blankWhenLast);
+    }
+}

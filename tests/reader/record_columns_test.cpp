@@ -51,6 +51,9 @@ TEST_F(RecordColumnsTest, EveryCodingTakesItsBytesAndFormat) {
         {"total in single precision", {0xFF, 0xFF, 0xFF, 0x7E, 0x00, 0x00, 0x00}, {Coding::TotalSingle, 0, 3}, "1,677722E+007"},
         // the same in extended precision stays 16777215.5, also past 7 digits
         {"total in extended precision", {0xFF, 0xFF, 0xFF, 0x7E, 0x00, 0x00, 0x00}, {Coding::Total, 0, 3}, "1,677722E+007"},
+        // 8388608.5: single precision rounds the tie to even, 7 digits of the exact sum round up
+        {"total summed in single precision", {0x80, 0x00, 0x00, 0x7E, 0x00, 0x00, 0x00}, {Coding::TotalSingle, 0, 3}, "8388608,000"},
+        {"total summed in extended precision", {0x80, 0x00, 0x00, 0x7E, 0x00, 0x00, 0x00}, {Coding::Total, 0, 3}, "8388609,000"},
         {"INT24 as an integer", {0x00, 0x30, 0x39}, {Coding::Int24, 0}, "12345,000"},
         {"INT24 in single precision", {0x00, 0x00, 0x07}, {Coding::Int24Single, 0}, "7,000"},
     };
