@@ -5,7 +5,6 @@
 // column-name line and its record lines are built, so the two always name the same values.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "reader/record_columns.h"
@@ -25,22 +24,6 @@ RecordColumns HourLineColumns(const LorvenixiveDataClass& job);
 // The date text that begins the line of the record: date, hour and minute in the register
 // layout; date and hour, in the Series7 or the base byte order, otherwise.
 std::string HourLineDateText(const LorvenixiveDataClass& job, const std::uint8_t* record);
-
-// A value of a Series7 circuit block: one per circuit (ofThree -1, named stem and circuit
-// number: TNORM1) or three per circuit (ofThree 0 to 2, numbered over all circuits: V1 V2 V3
-// in the first circuit, V4 V5 V6 in the second). The month records use the same naming.
-struct CircuitColumn {
-    const char* stem;
-    int ofThree;
-    Coding coding;
-    int offset;  // within the block
-};
-
-// Adds the group of `block` for each of `circuits` circuits, the first block at `firstBlock`.
-// Every circuit the record holds gets its names, also beyond the third, and none when there
-// is no circuit, so that the column line always names the values of the lines.
-void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> block, int firstBlock,
-                       int blockSize, int circuits);
 
 // The offset of the first device float of a base-layout record: 9, plus 1 with TNORM2 or
 // TNORM3 in the head, plus 4 for the L and F head, plus 4 for the G5 head.
