@@ -186,6 +186,23 @@ TEST_F(HourFileTest, RegisterLinesCarryMinutesWhileTheBeginAndEndTextsDoNot) {
     EXPECT_EQ(run.beginText, "12-12-2026 17");
 }
 
+// The register lines win over Series7, and the column line follows the lines it heads; the
+// Begin and End texts keep the Series7 order.
+TEST_F(HourFileTest, ARegisterDeviceWithSeries7GetsTheRegisterColumnLine) {
+    RecordBytes record;
+    record.Bytes(0, {0x13, 0x12, 0x05, 0x26, 0x42}).DeviceFloats(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const HourRun run = WriteHours(
+        [](Job& job) {
+            job.RegMode = job.ThreeSystemLayout = job.Series7 = true;
+            job.Circuits7 = 1;
+        },
+        {record}, "7_Hours.REG");
+    ASSERT_TRUE(run.created);
+    EXPECT_EQ(FileBytes("7_Hours.REG"),
+              Header("DATE TIME T1 T2 T3 T4 T5 T6 P1 P2 P3 P4") + "13-12-2026 05:42 1 2 3 4 5 6 7 8 9 10 \r\n");
+    EXPECT_EQ(run.endText, "13-12-2005 26");
+}
+
 TEST_F(HourFileTest, TheFirstRecordSetsBothTexts) {
     const HourRun run = WriteHours([](Job& job) { job.Series7 = true; }, {Series7Record(0)});
     EXPECT_EQ(run.beginText, "13-12-2026  5");
