@@ -92,6 +92,11 @@ public:
     uint32_t MonthMark = 0;
     uint32_t JurnalMark = 0;
     int JurnalYear = 0;
+    // How many records that carry exactly the hour mark's or the journal mark's stamp have been
+    // read (0: not known). Those archives stamp to the hour or minute, so the device may log
+    // more records with the mark's stamp after a job read it; see NewRecordFilter.
+    uint32_t HourMarkCount = 0;
+    uint32_t JurnalMarkCount = 0;
     int DevicesRead = 0;
 
     // Identification flags, decoded from the device's identification words; the
