@@ -131,6 +131,9 @@ enum class Float { Q1, Q2, Q3, M1, M2, M3, M4, Q2OfGroupM, T1, T2, T3, T4, P1, P
 
 bool HasTNorm2(const Job& j) { return j.W1Bit14 || j.HasIdentWord2; }
 bool HasHeadOfLF(const Job& j) { return j.SeriesL || j.SeriesF; }
+bool HasHeadOfG5(const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }
+bool TNorm2AtTwelve(const Job& j) { return HasTNorm2(j) && !j.SeriesG5; }
+bool IsG5(const Job& j) { return j.SeriesG5; }
 bool HasM3Row(const Job& j) { return !j.W1Bit6 && HasTNorm2(j); }
 bool HasT3T4(const Job& j) {
     return j.W1Bit15 || j.SeriesG5 || (j.W1Bit14 && (j.W1Bit13 || j.SeriesG));
@@ -226,17 +229,17 @@ constexpr BaseColumn kBaseTail[] = {
     FloatField("Q2", Float::Q2OfGroupM),
     FloatField("T3", Float::T3),
     FloatField("T4", Float::T4),
-    HeadField("TNORM2", Coding::Minutes16, 12, [](const Job& j) { return HasTNorm2(j) && !j.SeriesG5; }),
-    HeadField("TNORM2", Coding::Minutes16, 23, [](const Job& j) { return j.SeriesG5; }),
+    HeadField("TNORM2", Coding::Minutes16, 12, TNorm2AtTwelve),
+    HeadField("TNORM2", Coding::Minutes16, 23, IsG5),
     HeadField("TSUHOST", Coding::Minutes16, 14, HasHeadOfLF),
     HeadField("TAVARIA", Coding::Minutes16, 16, HasHeadOfLF),
     HeadField("TNKP", Coding::Minutes16, 18, HasHeadOfLF),
     HeadField("ERRORCODE", Coding::Byte, 20, HasHeadOfLF),
     HeadField("MODES", Coding::Byte, 21, HasHeadOfLF),
-    HeadField("TNORM3", Coding::Minutes16, 12, [](const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }),
-    HeadField("ERRORCODE2", Coding::Byte, 22, [](const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }),
-    HeadField("TAVARIA2", Coding::Minutes16, 25, [](const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }),
-    HeadField("TDELTAT2", Coding::Minutes16, 27, [](const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }),
+    HeadField("TNORM3", Coding::Minutes16, 12, HasHeadOfG5),
+    HeadField("ERRORCODE2", Coding::Byte, 22, HasHeadOfG5),
+    HeadField("TAVARIA2", Coding::Minutes16, 25, HasHeadOfG5),
+    HeadField("TDELTAT2", Coding::Minutes16, 27, HasHeadOfG5),
     FloatField("Q2", Float::Q2, [](const Job& j) { return j.W2Bit29; }),
     FloatField("Q3", Float::Q3, [](const Job& j) { return j.W2Bit29; }),
 };
