@@ -41,6 +41,9 @@ struct Family {
     std::string configLine;
     std::string days;    // expected text, "\n" line ends
     std::string totals;
+    // With readAll: the first lines of the read-state file after the reading (the marks of the
+    // kinds not read are 0).
+    std::string stateLines;
 };
 
 // One JW day: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes;
@@ -81,7 +84,7 @@ const std::string kJwConfig = "CFG SER:JW dTMIN:3,00\n";
 
 // The JW meter with the days, newest first, and its two files after a reading of them.
 Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written) {
-    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", ""};
+    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", "", ""};
     std::vector<std::vector<uint8_t>> records;
     for (int day : days) records.push_back(MakeJwDay(day).record);
     sim::SetDayRecords(family.meter, records);
@@ -99,7 +102,7 @@ Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
 
 // J: base layout without totals in the record; one totals line from the clock chip.
 Family JFamily() {
-    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", ""};
+    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", "", ""};
     sim::BaseDayRecord record;
     record.stamp = {1, 12, 25, 0};
     record.minutes = {1440, 0, 60, 3};
@@ -121,7 +124,7 @@ Family JFamily() {
 
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
-    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", ""};
+    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
     sim::VolumeDayRecord record;
     record.stamp = {28, 2, 24, 23};
     record.tnorm = 1425;
@@ -146,7 +149,7 @@ Family VolumeFamily() {
 
 // U: three systems, 22 floats, records in two parts.
 Family UFamily() {
-    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", ""};
+    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
     sim::ThreeSystemDayRecord record;
     record.stamp = {5, 3, 26, 7};
     for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
@@ -178,7 +181,7 @@ Family UFamily() {
 
 // G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
 Family G7Family() {
-    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", ""};
+    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", "", ""};
     sim::CircuitsDayRecord record;
     record.stamp = {31, 1, 27, 5};
     record.twork = 1440;
@@ -220,6 +223,8 @@ Family G7Family() {
     family.totals = HeaderBlock(family.configLine, "AT",
                                 "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
                     totals.End();
+    // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
+    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\nCFG SER:G7\n0x0\n";
     return family;
 }
 
@@ -255,6 +260,9 @@ TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
     EXPECT_EQ(result.codes, codes) << device.Log().Dump();
     EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
     EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+    if (family.readAll) {
+        EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(family.stateLines), 0), 0u);
+    }
 }
 
 std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
