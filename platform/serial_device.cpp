@@ -22,6 +22,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+thread_local uint64_t readSystemCalls = 0;
+
 std::mutex overrideLock;
 std::map<std::string, unsigned>& ModemStatusOverrides() {
     static std::map<std::string, unsigned> overrides;
@@ -163,40 +165,53 @@ int SerialDevice::Flush() {
     return tcflush(fd_, TCIOFLUSH) == 0 ? 0 : errno;
 }
 
-SerialDevice::ReadOutcome SerialDevice::ReadByte(uint8_t& byte, int timeoutMs,
-                                                 const std::atomic<bool>* stop, int& error) {
+size_t SerialDevice::ReadAvailable(uint8_t* buffer, size_t max, int waitMs, const std::atomic<bool>* stop,
+                                   int& error) {
+    error = 0;
     if (fd_ < 0) {
         error = EBADF;
-        return ReadOutcome::Failed;
+        return 0;
     }
-    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    if (max == 0) return 0;
+    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
     for (;;) {
-        if (stop && stop->load()) return ReadOutcome::Nothing;
+        if (stop && stop->load()) return 0;
         int left = MillisecondsUntil(deadline);
+        ++readSystemCalls;
         int events = PollSlice(fd_, POLLIN, left, stop);
         if (events < 0 && errno != EINTR) {
             error = errno;
-            return ReadOutcome::Failed;
+            return 0;
         }
         if (events > 0) {
-            ssize_t n = read(fd_, &byte, 1);
-            if (n == 1) return ReadOutcome::Byte;
+            ++readSystemCalls;
+            ssize_t n = read(fd_, buffer, max);
+            if (n > 0) return static_cast<size_t>(n);
             // A tty that hung up (its device went away) reads as end of file; that is a
             // failure of the device, reported with the code its writes give.
             if (n == 0 && (events & (POLLHUP | POLLERR))) {
                 error = EIO;
-                return ReadOutcome::Failed;
+                return 0;
             }
             if (n < 0 && errno != EAGAIN && errno != EINTR) {
                 error = errno;
-                return ReadOutcome::Failed;
+                return 0;
             }
             // Ready, yet no byte: an error mark without data would wake every poll at once,
             // so end this wait rather than spin on it.
-            if (n == 0 || !(events & POLLIN)) return ReadOutcome::Nothing;
+            if (n == 0 || !(events & POLLIN)) return 0;
         }
-        if (events == 0 && left == 0) return ReadOutcome::Nothing;
+        if (events == 0 && left == 0) return 0;
     }
+}
+
+SerialDevice::ReadOutcome SerialDevice::ReadByte(uint8_t& byte, int timeoutMs,
+                                                 const std::atomic<bool>* stop, int& error) {
+    int failure = 0;
+    if (ReadAvailable(&byte, 1, timeoutMs, stop, failure) == 1) return ReadOutcome::Byte;
+    if (failure == 0) return ReadOutcome::Nothing;
+    error = failure;
+    return ReadOutcome::Failed;
 }
 
 size_t SerialDevice::Write(const uint8_t* data, size_t count, int timeoutMs, const std::atomic<bool>* stop) {
@@ -227,5 +242,7 @@ void ClearModemStatusOverride(const std::string& devicePath) {
     std::lock_guard<std::mutex> guard(overrideLock);
     ModemStatusOverrides().erase(devicePath);
 }
+
+uint64_t SerialReadSystemCallsOnThisThread() { return readSystemCalls; }
 
 }  // namespace platform

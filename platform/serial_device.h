@@ -49,6 +49,11 @@ public:
     // Throws away whatever waits in the driver, in both directions. 0 or the errno.
     int Flush();
 
+    // Waits up to waitMs for input, then takes what is waiting, up to `max` bytes, in one read:
+    // a block that already waits costs one poll and one read, not two calls a byte. Returns how
+    // many bytes came; 0 when none came within the time, when `stop` was set (looked at within
+    // kStopCheckMs) or on failure, which alone leaves `error` other than 0 (the errno).
+    size_t ReadAvailable(uint8_t* buffer, size_t max, int waitMs, const std::atomic<bool>* stop, int& error);
     // Waits up to timeoutMs for one byte. A set `stop` ends the wait within kStopCheckMs with
     // Nothing. On Failed, `error` holds the errno.
     ReadOutcome ReadByte(uint8_t& byte, int timeoutMs, const std::atomic<bool>* stop, int& error);
@@ -70,5 +75,9 @@ private:
 // GetModemStatus reports for a device path here. Only tests call these.
 void SetModemStatusOverride(const std::string& devicePath, unsigned bits);
 void ClearModemStatusOverride(const std::string& devicePath);
+
+// Test seam: how many system calls (polls and reads) the serial reads of the calling thread
+// have made so far, so that tests can see waiting input taken in blocks.
+uint64_t SerialReadSystemCallsOnThisThread();
 
 }  // namespace platform

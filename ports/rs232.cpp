@@ -76,26 +76,26 @@ bool RS232::Open(const std::string& portName) {
     return true;
 }
 
-// Byte by byte, so that the stop flag and the time-out apply between bytes. The time-out is
-// counted in whole one-second attempts per byte, timeoutMs / 1000 of them; the count is looked
-// at only after a wait, so every byte gets at least one attempt: a time-out below 1000 ms
-// (0 and negative ones too) waits a full second per byte, 2500 ms waits two.
+// What is already waiting is taken in one read, up to what is still missing; the stop flag is
+// looked at between these reads and the time-out applies to each wait for the next byte. The
+// time-out is counted in whole one-second attempts per byte, timeoutMs / 1000 of them; the
+// count is looked at only after a wait, so every byte gets at least one attempt: a time-out
+// below 1000 ms (0 and negative ones too) waits a full second per byte, 2500 ms waits two.
 void RS232::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     got = 0;
     while (got < count) {
         int attempts = timeoutMs / 1000;
         if (IsStopped()) return;
         for (;;) {
-            uint8_t byte = 0;
             int error = 0;
-            auto outcome = device_->ReadByte(byte, kAttemptMs, &stopped, error);
-            if (outcome == platform::SerialDevice::ReadOutcome::Byte) {
-                buffer[got++] = byte;
+            size_t came = device_->ReadAvailable(buffer + got, count - got, kAttemptMs, &stopped, error);
+            if (came > 0) {
+                got += static_cast<unsigned>(came);
                 lastError = 0;
                 ResetIdle();
                 break;
             }
-            if (outcome == platform::SerialDevice::ReadOutcome::Failed) lastError = error;
+            if (error != 0) lastError = error;
             --attempts;
             if (IsStopped() || attempts <= 0) return;
         }

@@ -2,114 +2,14 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cmath>
 
-#include "platform/decimal_separator.h"
+#include "platform/float_text.h"
 
 namespace {
 
 constexpr int kSignificantDigits = 7;
 constexpr int kMaxFixedDecimals = 18;
-
-// A finite value as decimal digits: value = ±0.d1d2d3... × 10^exponent. The digits carry no
-// leading or trailing zeros; no digits at all is zero.
-struct DecimalDigits {
-    bool negative = false;
-    std::string digits;
-    int exponent = 0;
-};
-
-void DropTrailingZeros(std::string& digits) {
-    while (!digits.empty() && digits.back() == '0') digits.pop_back();
-}
-
-// The exact decimal expansion of the value. A single widened to double needs at most about 112
-// significant digits, so 121 are exact; std::to_chars never looks at the C locale.
-DecimalDigits ExactDigits(double value) {
-    char text[200];
-    auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, 120);
-    DecimalDigits result;
-    if (error != std::errc()) return result;
-    const char* p = text;
-    if (*p == '-') {
-        result.negative = true;
-        ++p;
-    }
-    for (; p != end && *p != 'e'; ++p) {
-        if (*p >= '0' && *p <= '9') result.digits += *p;
-    }
-    int exponent = 0;
-    if (p != end) std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
-    result.exponent = exponent + 1;
-    DropTrailingZeros(result.digits);
-    if (result.digits.empty()) result.negative = false;
-    return result;
-}
-
-// Keeps `keep` significant digits, rounding a half away from zero; keep 0 or less rounds at a
-// place above the first digit.
-void RoundDigits(DecimalDigits& value, int keep) {
-    if (keep < 0) {
-        value.digits.clear();
-    } else if (static_cast<int>(value.digits.size()) > keep) {
-        const bool up = value.digits[keep] >= '5';
-        value.digits.resize(keep);
-        if (up) {
-            int i = keep - 1;
-            while (i >= 0 && value.digits[i] == '9') value.digits[i--] = '0';
-            if (i < 0) {
-                value.digits.insert(value.digits.begin(), '1');
-                ++value.exponent;
-            } else {
-                ++value.digits[i];
-            }
-        }
-        DropTrailingZeros(value.digits);
-    }
-    if (value.digits.empty()) value.negative = false;
-}
-
-std::string SignOf(const DecimalDigits& value) { return value.negative ? "-" : ""; }
-
-std::string PlainText(const DecimalDigits& value, int decimals) {
-    const int count = static_cast<int>(value.digits.size());
-    auto digitAt = [&](int position) { return position >= 0 && position < count ? value.digits[position] : '0'; };
-    std::string text = SignOf(value);
-    if (value.exponent > 0) {
-        for (int i = 0; i < value.exponent; ++i) text += digitAt(i);
-    } else {
-        text += '0';
-    }
-    if (decimals > 0) {
-        text += platform::DecimalSeparator();
-        for (int i = 0; i < decimals; ++i) text += digitAt(value.exponent + i);
-    }
-    return text;
-}
-
-// One digit, the further digits after the separator, 'E', the exponent's sign and at least
-// `exponentDigits` exponent digits.
-std::string ExponentText(const DecimalDigits& value, int exponentDigits) {
-    std::string text = SignOf(value);
-    text += value.digits.front();
-    if (value.digits.size() > 1) {
-        text += platform::DecimalSeparator();
-        text.append(value.digits, 1);
-    }
-    const int exponent = value.exponent - 1;
-    std::string digits = std::to_string(exponent < 0 ? -exponent : exponent);
-    if (static_cast<int>(digits.size()) < exponentDigits) digits.insert(0, exponentDigits - digits.size(), '0');
-    return text + (exponent < 0 ? "E-" : "E+") + digits;
-}
-
-std::string GeneralText(DecimalDigits decimal, int exponentDigits) {
-    RoundDigits(decimal, kSignificantDigits);
-    if (decimal.digits.empty()) return "0";
-    // Plain while there are at most 7 integer digits and the value is at least 0.00001.
-    if (decimal.exponent > kSignificantDigits || decimal.exponent < -4) return ExponentText(decimal, exponentDigits);
-    return PlainText(decimal, std::max(0, static_cast<int>(decimal.digits.size()) - decimal.exponent));
-}
 
 }  // namespace
 
@@ -153,18 +53,17 @@ std::string FormatDeviceValue(uint32_t value, int format) {
     }
 }
 
+// A device value that is not finite, and a fixed zero, are written "0" rather than the
+// runtime's "NAN"/"INF" or "0,000": the meters' texts never carried those.
 std::string FormatFloatGeneral(float value, int exponentDigits) {
     if (!std::isfinite(value)) return "0";
-    return GeneralText(ExactDigits(value), exponentDigits);
+    return platform::FloatToText(value, platform::FloatFormat::kGeneral, kSignificantDigits, exponentDigits);
 }
 
 std::string FormatFloatFixed(int digits, float value) {
     if (value == 0.0f || !std::isfinite(value)) return "0";
-    const int decimals = std::clamp(digits, 0, kMaxFixedDecimals);
-    DecimalDigits decimal = ExactDigits(value);
-    RoundDigits(decimal, std::min(kSignificantDigits, decimal.exponent + decimals));
-    if (decimal.exponent > kSignificantDigits) return GeneralText(decimal, decimals);
-    return PlainText(decimal, decimals);
+    return platform::FloatToText(value, platform::FloatFormat::kFixed, kSignificantDigits,
+                                 std::clamp(digits, 0, kMaxFixedDecimals));
 }
 
 int BcdToInt(uint8_t value) { return (value >> 4) * 10 + (value & 0x0F); }

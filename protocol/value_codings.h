@@ -4,20 +4,9 @@
 // and fraction; dates are packed BCD; checked blocks end with a CRC-16/MODBUS, low byte first.
 // Every function here is free of shared state and safe on any thread.
 //
-// Float texts follow the general and fixed notations of the runtime the meters' software grew
-// up with, at 7 significant digits, rounding a tie at the last kept digit away from zero; the
-// archive files' number formats use the same two notations:
-// - general: rounded to 7 significant digits, no trailing zeros, no separator without a
-//   fraction; plain while the rounded value has at most 7 integer digits and is at least
-//   0.00001 in magnitude, otherwise exponent notation. Zero is "0".
-// - fixed with D decimals: rounded once, to 7 significant digits or to D decimals, whichever
-//   keeps fewer, then written with exactly D decimals; a value with more than 7 integer digits
-//   (after rounding) is written in the general notation with at least D exponent digits.
-// - exponent notation: one digit, the further significant digits after the separator, 'E',
-//   the exponent's sign ('+' or '-') and its digits, at least as many as asked:
-//   1,234568E+07, 1E-06, -3,402823E+38.
-// - the decimal point is the user's separator (platform::DecimalSeparator), the C locale is
-//   never consulted, and a text that rounds to zero carries no minus sign.
+// Float texts are the runtime's general and fixed notations (platform/float_text.h) at 7
+// significant digits, as the archive files print them: a tie at the last kept digit rounds away
+// from zero, the decimal point is the user's separator and the C locale is never consulted.
 
 #include <cstddef>
 #include <cstdint>

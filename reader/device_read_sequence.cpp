@@ -23,8 +23,8 @@
 #include "reader/device_file_stem.h"
 #include "reader/device_in_reading.h"
 #include "reader/journal_file.h"
-#include "reader/new_record_filter.h"
 #include "reader/lorvenixive_data.h"
+#include "reader/new_record_filter.h"
 #include "storage/global_settings.h"
 
 namespace {

@@ -1,9 +1,11 @@
 #include "reader/hour_layouts.h"
 
+#include <span>
 #include <vector>
 
 #include "reader/archive_date_text.h"
 #include "reader/archive_file_header.h"
+#include "reader/day_layouts.h"
 #include "reader/lorvenixive_data.h"
 
 namespace {
@@ -47,11 +49,10 @@ constexpr FixedColumn kCircuitsHeadColumns[] = {
     {"THV", Coding::Hundredths16LeSigned, 5},
 };
 
-// A value of a circuit block: one per circuit (ofThree -1, named stem and circuit number) or
-// three per circuit (ofThree 0 to 2, numbered over all circuits: V1 V2 V3, then V4 V5 V6).
+// A value of a circuit block, named by CircuitValueName.
 struct CircuitColumn {
     const char* stem;
-    int ofThree;
+    int ofThree;  // -1: one per circuit; 0 to 2: which of the circuit's three
     Coding coding;
     int offset;  // within the block
 };
@@ -80,11 +81,6 @@ constexpr CircuitColumn kCircuitColumns[] = {
     {"Q", -1, Coding::SingleLe, 44},
 };
 
-std::string CircuitName(const CircuitColumn& c, int circuit) {
-    const int number = c.ofThree < 0 ? circuit + 1 : 3 * circuit + c.ofThree + 1;
-    return c.stem + std::to_string(number);
-}
-
 // Every circuit the record holds gets its group of names, also beyond the third and none when
 // there is no circuit, so that the column line always names the values of the lines.
 RecordColumns CircuitsColumns(const Job& job) {
@@ -93,27 +89,16 @@ RecordColumns CircuitsColumns(const Job& job) {
     for (int circuit = 0; circuit < job.Circuits7; ++circuit) {
         const int block = kCircuitsHead + kCircuitBlock * circuit;
         for (const CircuitColumn& c : kCircuitColumns) {
-            columns.Add(CircuitName(c, circuit), Field{c.coding, block + c.offset});
+            columns.Add(CircuitValueName(c.stem, c.ofThree, circuit), Field{c.coding, block + c.offset});
         }
     }
     return columns;
 }
 
-// ---- three-system layouts: a head of minutes and codes, then device floats from 19 ----
+// ---- three-system layouts: a head of minutes and codes, then device floats from 19, named as
+// in the day records ----
 
 constexpr int kThreeSystemFloats = 19;
-
-const std::vector<std::string> kThreeSystem19 = {
-    "Q1", "Q2", "Q3", "M1", "M2", "M3", "M4", "M5", "M6", "T1",
-    "T2", "T3", "T4", "T5", "T6", "P1", "P2", "P3", "P4"};
-const std::vector<std::string> kThreeSystem22 = {
-    "Q1", "Q2", "Q3", "M1", "M2", "M3", "M4", "M5", "M6", "T1", "T2",
-    "T3", "T4", "T5", "T6", "T7", "P1", "P2", "P3", "P4", "P5", "P6"};
-const std::vector<std::string> kThreeSystem40 = {
-    "Q1",  "Q2",  "Q3",  "Q11", "Q21", "Q31", "Q12", "Q22", "Q32", "M1",
-    "M2",  "M3",  "M4",  "M5",  "M6",  "M11", "M21", "M31", "M41", "M51",
-    "M61", "M12", "M22", "M32", "M42", "M52", "M62", "T1",  "T2",  "T3",
-    "T4",  "T5",  "T6",  "T7",  "P1",  "P2",  "P3",  "P4",  "P5",  "P6"};
 
 // The head values, in the order the line writes them after the floats.
 constexpr FixedColumn kThreeSystemHeadColumns[] = {
@@ -126,11 +111,6 @@ constexpr FixedColumn kThreeSystemHeadColumns[] = {
     {"ERRORCODE", Coding::Byte, 7},     {"ERRORCODE2", Coding::Byte, 8},
     {"ERRORCODE3", Coding::Byte, 9},
 };
-
-const std::vector<std::string>& ThreeSystemFloatNames(const Job& job) {
-    if (!job.SeriesU) return kThreeSystem19;
-    return job.W2Bit4 ? kThreeSystem22 : kThreeSystem40;
-}
 
 RecordColumns ThreeSystemColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
@@ -160,7 +140,9 @@ constexpr FixedColumn kVolumeColumns[] = {
 RecordColumns VolumeColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddFixed(columns, kVolumeColumns);
-    if (WritesExtraGroup(job)) columns.EndRecordLinesWith(" ");
+    // The blank that would lead the extra group, which this layout leaves empty.
+    static const std::string kExtraGroupBlank(1, ' ');
+    if (WritesExtraGroup(job)) columns.EndRecordLinesWith(kExtraGroupBlank);
     return columns;
 }
 

@@ -5,7 +5,6 @@
 // column-name line and its record lines are built, so the two always name the same values.
 
 #include <cstdint>
-#include <span>
 #include <string>
 
 #include "reader/record_columns.h"

@@ -25,6 +25,9 @@
 //   neither:     read the next block
 // and when the kind completes with records written, next to the new mark:
 //   job.JurnalMarkCount = filter.ReadAtNewestStamp();
+// The register hour archive takes the same filter against its mark, with HourMarkCount:
+//   NewRecordFilter([mark = job.HourMark](const uint8_t* record) {
+//       return LorvenixiveDataClass::CompareArchiveDate(mark, LoadDeviceRaw(record, 4)); }, 4, job.HourMarkCount)
 // The records written are the new ones, newest first, as the plain rule writes them.
 
 #include <cstddef>

@@ -8,14 +8,18 @@ namespace {
 
 std::mutex bodiesLock;
 
-// A meter's line gets the device read sequence, the archiver's line the download.
 ReadJobBodies& InstalledBodies() {
-    static ReadJobBodies bodies{[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); },
-                                  [](LorvenixiveDataClass& job) { job.ReadFromArchiver(); }};
+    static ReadJobBodies bodies = DefaultReadJobBodies();
     return bodies;
 }
 
 }  // namespace
+
+// A meter's line gets the device read sequence, the archiver's line the download.
+ReadJobBodies DefaultReadJobBodies() {
+    return {[](LorvenixiveDataClass& job) { job.ReadDeviceArchives(); },
+            [](LorvenixiveDataClass& job) { job.ReadFromArchiver(); }};
+}
 
 void InstallReadJobBodies(ReadJobBodies bodies) {
     std::lock_guard<std::mutex> guard(bodiesLock);

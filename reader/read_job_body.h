@@ -18,6 +18,9 @@ struct ReadJobBodies {
     ReadJobBody archiver;  // ConnectType 4
 };
 
+// What a job runs unless something else was installed.
+ReadJobBodies DefaultReadJobBodies();
+
 // Replaces the bodies that jobs created from now on run; safe to call from any thread.
 void InstallReadJobBodies(ReadJobBodies bodies);
 ReadJobBodies InstalledReadJobBodies();

@@ -1,7 +1,6 @@
 #include "reader/read_state_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -57,7 +56,7 @@ std::vector<FileLine> SplitLines(std::string_view bytes) {
 // A hexadecimal number after optional blanks and an optional 0x; what follows the digits is
 // not looked at. Nothing when there are no digits or the number does not fit 32 bits.
 std::optional<uint32_t> ParseHex(std::string_view text) {
-    if (text.size() > kMarkLineLimit) return std::nullopt;
+    if (text.size() + 1 > kMarkLineLimit) return std::nullopt;
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
     if (text.size() >= 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) text.remove_prefix(2);
     uint32_t value = 0;

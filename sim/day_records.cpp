@@ -79,7 +79,7 @@ ArchiveRecord AsArchiveRecord(const std::vector<uint8_t>& bytes, BlockFormat for
 }
 
 size_t BytesBeforeRecord(const Archive& archive, size_t k) {
-    size_t count = 1;  // the status byte
+    size_t count = 2;  // the answer to the wake byte and the status byte
     for (size_t i = 0; i < k && i < archive.records.size(); ++i)
         count += EncodeBlock(archive.records[i], archive.format).size();
     return count;

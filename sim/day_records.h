@@ -90,8 +90,9 @@ std::vector<uint8_t> EncodeTotalsPart(const TotalsPart& totals);
 // A record as its archive sends it: a two-part record split into two non-empty halves.
 ArchiveRecord AsArchiveRecord(const std::vector<uint8_t>& bytes, BlockFormat format);
 
-// The bytes the device sends in an archive exchange up to, not including, record k (the
-// status byte and the first k blocks): a cut after them leaves the program with k records.
+// The bytes the device sends in an archive exchange up to, not including, record k (its answer
+// to the wake byte, the status byte and the first k blocks): a cut after them leaves the
+// program with k records.
 size_t BytesBeforeRecord(const Archive& archive, size_t k);
 
 }  // namespace sim

@@ -13,6 +13,7 @@
 #include "e2e/reading.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
+#include "sim/device_values.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
 
@@ -40,48 +41,68 @@ struct Family {
     std::string configLine;
     std::string days;    // expected text, "\n" line ends
     std::string totals;
+    // With readAll: the first lines of the read-state file after the reading (the marks of the
+    // kinds not read are 0).
+    std::string stateLines;
 };
 
-// JW: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes.
-Family JwFamily() {
-    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, "CFG SER:JW dTMIN:3,00\n", "", ""};
+// One JW day: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes;
+// its record and the lines it gives in the day file and the totals file.
+struct JwDay {
+    std::vector<uint8_t> record;
+    std::string dayLine, totalsLine;
+};
+
+JwDay MakeJwDay(int day) {
+    sim::BaseDayRecord record;
+    record.stamp = {day, 6, 24, day % 2 == 1 ? 9 : 10};
+    const unsigned tnorm = 1440u - unsigned(day);
+    record.minutes = {uint16_t(tnorm), 30, 90, 6, 1380};
+    record.floats = {float(day) + 0.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};  // Q1 M1 M2 M3 T1 T2 P1 P2
+    record.withTotals = true;
+    record.gapBeforeTotals = 8;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, uint32_t(500 + day), 600, 700}, 0,
+                     {uint32_t(20000 + day), 19000, 0}};
+    const auto& f = record.floats;
+    LineText line(record.stamp);
+    for (size_t i : {0, 1, 2, 4, 5, 6, 7}) line.Add(General(f[i]));
+    line.Add(Hours(tnorm)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ");
+    line.Add(General(f[3])).Add(Hours(1380));
+    const std::string totals = LineText(record.stamp)
+                                   .Add(Fixed(500 + day + 0.375, 3))
+                                   .Add(Fixed(1000.5, 3))
+                                   .Add(Fixed(2000.25, 3))
+                                   .Add(Fixed(20000 + day, 3))
+                                   .Add(Fixed(3000.125, 3))
+                                   .Add(Fixed(4000.75, 3))
+                                   .Add(Fixed(19000, 3))
+                                   .End();
+    return {sim::EncodeDayRecord(record), line.End(), totals};
+}
+
+const std::string kJwConfig = "CFG SER:JW dTMIN:3,00\n";
+
+// The JW meter with the days, newest first, and its two files after a reading of them.
+Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written) {
+    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", "", ""};
     std::vector<std::vector<uint8_t>> records;
-    std::string dayLines, totalLines;
-    for (int day : {15, 14}) {
-        sim::BaseDayRecord record;
-        record.stamp = {day, 6, 24, day == 15 ? 9 : 10};
-        const unsigned tnorm = 1440u - unsigned(day);
-        record.minutes = {uint16_t(tnorm), 30, 90, 6, 1380};
-        record.floats = {float(day) + 0.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};  // Q1 M1 M2 M3 T1 T2 P1 P2
-        record.withTotals = true;
-        record.gapBeforeTotals = 8;
-        record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, uint32_t(500 + day), 600, 700}, 0,
-                         {uint32_t(20000 + day), 19000, 0}};
-        records.push_back(sim::EncodeDayRecord(record));
-        const auto& f = record.floats;
-        LineText line(record.stamp);
-        for (size_t i : {0, 1, 2, 4, 5, 6, 7}) line.Add(General(f[i]));
-        line.Add(Hours(tnorm)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ");
-        dayLines += line.Add(General(f[3])).Add(Hours(1380)).End();
-        totalLines += LineText(record.stamp)
-                          .Add(Fixed(500 + day + 0.375, 3))
-                          .Add(Fixed(1000.5, 3))
-                          .Add(Fixed(2000.25, 3))
-                          .Add(Fixed(20000 + day, 3))
-                          .Add(Fixed(3000.125, 3))
-                          .Add(Fixed(4000.75, 3))
-                          .Add(Fixed(19000, 3))
-                          .End();
-    }
+    for (int day : days) records.push_back(MakeJwDay(day).record);
     sim::SetDayRecords(family.meter, records);
-    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ") + dayLines;
-    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") + totalLines;
+    family.days = HeaderBlock(kJwConfig, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ");
+    family.totals = HeaderBlock(kJwConfig, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ");
+    for (int day : written) {
+        const JwDay jwDay = MakeJwDay(day);
+        family.days += jwDay.dayLine;
+        family.totals += jwDay.totalsLine;
+    }
     return family;
 }
 
+Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
+
 // J: base layout without totals in the record; one totals line from the clock chip.
 Family JFamily() {
-    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", ""};
+    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", "", ""};
     sim::BaseDayRecord record;
     record.stamp = {1, 12, 25, 0};
     record.minutes = {1440, 0, 60, 3};
@@ -103,7 +124,7 @@ Family JFamily() {
 
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
-    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", ""};
+    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
     sim::VolumeDayRecord record;
     record.stamp = {28, 2, 24, 23};
     record.tnorm = 1425;
@@ -128,7 +149,7 @@ Family VolumeFamily() {
 
 // U: three systems, 22 floats, records in two parts.
 Family UFamily() {
-    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", ""};
+    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
     sim::ThreeSystemDayRecord record;
     record.stamp = {5, 3, 26, 7};
     for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
@@ -160,7 +181,7 @@ Family UFamily() {
 
 // G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
 Family G7Family() {
-    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", ""};
+    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", "", ""};
     sim::CircuitsDayRecord record;
     record.stamp = {31, 1, 27, 5};
     record.twork = 1440;
@@ -202,6 +223,8 @@ Family G7Family() {
     family.totals = HeaderBlock(family.configLine, "AT",
                                 "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
                     totals.End();
+    // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
+    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\nCFG SER:G7\n0x0\n";
     return family;
 }
 
@@ -237,6 +260,9 @@ TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
     EXPECT_EQ(result.codes, codes) << device.Log().Dump();
     EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
     EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+    if (family.readAll) {
+        EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(family.stateLines), 0), 0u);
+    }
 }
 
 std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
@@ -247,5 +273,129 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
                                           testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &G7Family)),
                          FamilyParamName);
+
+// The mark the read-state file holds for a JW day: its stamp, first byte least significant.
+std::string DayMarkLine(int day) {
+    const int hour = day % 2 == 1 ? 9 : 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "\r\n0x24%02d06%02d\r\n", hour, day);  // BCD shows its decimal digits
+    return text;
+}
+
+class Readings : public testing::Test {
+protected:
+    Readings() { platform::SetDecimalSeparator(','); }
+    std::filesystem::path File(const std::string& suffix) const { return folder.Path() / (kNumber + suffix); }
+
+    RecordingUiBridge ui;
+    TempFolder folder;
+};
+
+TEST_F(Readings, ASecondReadingAfterNewDaysWritesOnlyTheNewOnes) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    {
+        sim::Simulator device(JwFamilyOf({14, 13}, {}).meter, Patience());
+        ASSERT_TRUE(ReadDevice(device, folder.Path()).ended);
+    }
+    const Family later = JwFamilyOf({16, 15, 14, 13}, {16, 15});
+    sim::Simulator device(later.meter, Patience());
+    const ReadingResult result = ReadDevice(device, folder.Path());
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 26, 24, 5, 21}));
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(later.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(later.totals));
+    EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(16)), std::string::npos);
+    EXPECT_EQ(result.dayBeginText, "15-06-2024  9");
+    EXPECT_EQ(result.dayEndText, "16-06-2024 10");
+}
+
+TEST_F(Readings, AReadingCutAfterSomeRecordsLosesNothing) {
+    // Exchanges before the day archive: the two identification words and the device number.
+    constexpr int kExchangesBeforeDays = 3;
+    const Family whole = JwFamilyOf({15, 14, 13}, {15, 14, 13});
+    for (size_t k : {0u, 1u, 2u}) {
+        SCOPED_TRACE(k);
+        const std::string seeded = ReadStateBytes(0x24100612, kJwConfig);  // 12 June, hour 10, read before
+        WriteFileBytes(File("_OldDates.DAT"), seeded);
+        {
+            sim::Simulator device(whole.meter, Patience());
+            device.Faults().Push(sim::Fault::None(), kExchangesBeforeDays);
+            device.Faults().Push(sim::Fault::CutAfter(sim::BytesBeforeRecord(whole.meter.archives.at(5), k)));
+            const ReadingResult cut = ReadDevice(device, folder.Path(), {});
+            ASSERT_TRUE(cut.ended);
+            std::vector<int> codes = {1, 3, 6, 9};
+            codes.insert(codes.end(), k, kStatusDayRecord);
+            codes.insert(codes.end(), {kStatusNoDevice, kStatusJobEnded});
+            EXPECT_EQ(cut.codes, codes) << device.Log().Dump();
+            EXPECT_EQ(FileBytes(File("_OldDates.DAT")), seeded);  // the mark stays
+        }
+        sim::Simulator device(whole.meter, Patience());
+        const ReadingResult clean = ReadDevice(device, folder.Path());
+        ASSERT_TRUE(clean.ended);
+        EXPECT_EQ(clean.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 18, 26, 24, 5, 21})) << device.Log().Dump();
+        EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(whole.days));
+        EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(15)), std::string::npos);
+    }
+}
+
+// A JW meter behind gateway 5 with the memories its current values come from.
+sim::DeviceDescription JwBehindGateway(const std::string& number) {
+    sim::DeviceDescription meter = JwFamilyOf({15, 14}, {}).meter;
+    meter.deviceNumber = number;
+    meter.gatewayNumber = 5;
+    std::vector<uint8_t> current(80, 0);
+    const std::vector<uint8_t> flow = sim::EncodeDeviceFloat(1.5f, 4);
+    std::copy(flow.begin(), flow.end(), current.begin());
+    meter.PutBytes(0xE1, 0x0C, 0x500, current);
+    meter.PutBytes(0xE1, 0x0C, 0x92, sim::EncodeDeviceFloat(8.5f, 3));
+    meter.PutBytes(0x87, 0x52, 0x45, {0x02});
+    meter.PutBytes(sim::kClockDevType, sim::kClockDevAddr, 8, std::vector<uint8_t>(55, 0));
+    return meter;
+}
+
+TEST_F(Readings, AWholeJobReportsItsStepsInOrder) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    sim::Simulator device(JwBehindGateway(kNumber), Patience());
+    ReadingOptions options;
+    options.readHours = true;
+    options.connectType = 2;  // TCP: the current values are read too
+    options.gateNumber = 5;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 2, 3, 6, 9, 18, 18, 8, 13, 26, 24, 10, 5, 21})) << device.Log().Dump();
+    EXPECT_NE(FileBytes(File("_CUR.DAT")), "<missing>");
+    EXPECT_EQ(result.deviceNumber, kNumber);
+    EXPECT_EQ(result.dayFileName, kNumber + "_Days.ARH");
+    EXPECT_EQ(result.hourFileName, kNumber + "_Hours.ARH");
+    // A meter without a month archive says so in both month texts.
+    EXPECT_EQ(result.monthBeginText, "Отсутствует");
+    EXPECT_EQ(result.monthEndText, "Отсутствует");
+}
+
+TEST_F(Readings, ASecondJobOnADeviceBeingReadStopsWithoutTouchingItsFiles) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    const Family family = JwFamily();
+    // The first job's meter is slow to answer its day command; the second job comes meanwhile,
+    // over another line to a meter that answers with the same number.
+    sim::Simulator slow(family.meter, Patience());
+    slow.Faults().Push(sim::Fault::None(), 3);
+    slow.Faults().Push(sim::Fault::Delay(1500ms));
+    auto firstLine = ConnectTo(slow, LineKind::Tcp);
+    ASSERT_TRUE(firstLine);
+    Reading first;
+    first.Start(firstLine.get(), folder.Path(), {});
+    ASSERT_TRUE(first.WaitFor(kStatusDayArchive));
+
+    sim::Simulator other(family.meter, Patience());
+    const ReadingResult second = ReadDevice(other, folder.Path());
+    ASSERT_TRUE(second.ended);
+    EXPECT_EQ(second.codes, std::vector<int>({1, 3, 6, 104, 21}));
+
+    const ReadingResult firstResult = first.Finish();
+    ASSERT_TRUE(firstResult.ended);
+    EXPECT_EQ(firstResult.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 26, 24, 5, 21}));
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+}
 
 }  // namespace

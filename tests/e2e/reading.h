@@ -44,6 +44,7 @@ struct ReadingResult {
     std::string deviceNumber;
     std::string dayFileName, totalFileName, hourFileName, oldDatesFileName;
     std::string dayBeginText, dayEndText;
+    std::string monthBeginText, monthEndText;
     uint32_t dayMark = 0;
 };
 
@@ -67,6 +68,8 @@ public:
 
     void Start(Port* line, const std::filesystem::path& folder, const ReadingOptions& options, CodeHook onCode = {}) {
         onCode_ = std::move(onCode);
+        // Whatever another test left installed, the job runs the program's own read sequence.
+        InstallReadJobBodies(DefaultReadJobBodies());
         std::lock_guard<std::mutex> guard(lock_);
         job_ = LorvenixiveDataClass::Launch(
             0, false, "", line, options.gateNumber, [this](int, int code) { OnCode(code); }, options.readAll,
@@ -104,6 +107,8 @@ private:
             result_.oldDatesFileName = job.OldDatesFileName;
             result_.dayBeginText = job.DayBeginText;
             result_.dayEndText = job.DayEndText;
+            result_.monthBeginText = job.MonthBeginText;
+            result_.monthEndText = job.MonthEndText;
             result_.dayMark = job.DayMark;
             result_.ended = true;
         }

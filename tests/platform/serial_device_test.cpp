@@ -9,10 +9,12 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <future>
 #include <thread>
+#include <vector>
 
 #include "support/pty_pair.h"
 
@@ -149,6 +151,43 @@ TEST(SerialDevice, ReadsOneByteWithinItsTime) {
     ASSERT_EQ(reader.wait_for(2s), std::future_status::ready);
     EXPECT_EQ(reader.get(), SerialDevice::ReadOutcome::Nothing);
     EXPECT_LT(Since(stoppedAt), 300ms);
+}
+
+// A block that is already waiting is taken with a few system calls, never two a byte, and a
+// read never takes more than it was asked for.
+TEST(SerialDevice, TakesWaitingBytesInBlocks) {
+    PtyPair pty;
+    SerialDevice device;
+    ASSERT_EQ(device.Open(pty.SlavePath()), 0);
+    ASSERT_EQ(device.Configure(115200, false), 0);
+    std::vector<uint8_t> sent(4096);
+    for (size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<uint8_t>(i * 7 + i / 256);
+    pty.Send(sent);
+
+    std::vector<uint8_t> got(sent.size());
+    size_t total = 0;
+    int reads = 0;
+    const uint64_t callsBefore = platform::SerialReadSystemCallsOnThisThread();
+    while (total < sent.size() && reads++ < 100) {
+        int error = -1;
+        const size_t came = device.ReadAvailable(got.data() + total, std::min<size_t>(1000, sent.size() - total),
+                                                 1000, nullptr, error);
+        ASSERT_EQ(error, 0);
+        ASSERT_GT(came, 0u);
+        ASSERT_LE(came, 1000u);
+        total += came;
+    }
+    const uint64_t calls = platform::SerialReadSystemCallsOnThisThread() - callsBefore;
+    EXPECT_EQ(got, sent);
+    EXPECT_LE(calls, 64u) << "byte by byte would take " << 2 * sent.size();
+
+    int error = 0;
+    uint8_t byte = 0;
+    EXPECT_EQ(device.ReadAvailable(&byte, 0, 1000, nullptr, error), 0u);  // nothing asked: no wait
+    EXPECT_EQ(error, 0);
+    device.Close();
+    EXPECT_EQ(device.ReadAvailable(&byte, 1, 1000, nullptr, error), 0u);
+    EXPECT_EQ(error, EBADF);
 }
 
 // The peer never reads, so the pty's buffers fill and the write has to give up.

@@ -165,6 +165,28 @@ TEST_F(RS232Test, ADeviceThatStopsInTheMiddleGivesWhatCame) {
     EXPECT_LT(took, 1700ms);
 }
 
+// Bytes that already wait are read in blocks: a few system calls for the whole answer where
+// byte by byte took a poll and a read for each.
+TEST_F(RS232Test, ReadsWaitingBytesInBlocks) {
+    auto line = OpenLine();
+    line->SetShortTimeout();
+    line->IncIdle();
+    Bytes answer(4096);
+    for (size_t i = 0; i < answer.size(); ++i) answer[i] = static_cast<uint8_t>(i ^ (i >> 8));
+    pty.Send(answer);
+
+    Bytes got(answer.size());
+    unsigned count = 0;
+    const uint64_t callsBefore = platform::SerialReadSystemCallsOnThisThread();
+    line->Read(got.data(), got.size(), count);
+    const uint64_t calls = platform::SerialReadSystemCallsOnThisThread() - callsBefore;
+    ASSERT_EQ(count, answer.size());
+    EXPECT_EQ(got, answer);
+    EXPECT_EQ(line->GetError(), 0);
+    EXPECT_EQ(line->GetIdle(), 0);
+    EXPECT_LE(calls, 64u) << "byte by byte would take " << 2 * answer.size();
+}
+
 // Only a failed platform read sets the error; a byte clears it, a time-out leaves it.
 TEST_F(RS232Test, LastErrorFollowsTheReads) {
     auto line = OpenLine();

@@ -472,6 +472,17 @@ TEST(DeviceReaders, DeviceNumberIsTheBlockUpToAZeroAtMost19Characters) {
         ASSERT_TRUE(reader.ReadDeviceNumber(number)) << device.Log().Dump();
         EXPECT_EQ(number, c.number);
     }
+
+    // A refused command leaves the number as it was.
+    sim::DeviceDescription meter;
+    meter.deviceNumber = "12345";
+    sim::Simulator device(meter, Patience());
+    auto line = Connect(device, LineKind::Tcp);
+    ASSERT_TRUE(line) << device.Error();
+    device.Faults().Push(sim::Fault::Status(4));
+    std::string number = "before";
+    EXPECT_FALSE(Device_JW_JU(line.get(), 0).ReadDeviceNumber(number));
+    EXPECT_EQ(number, "before");
 }
 
 TEST(DeviceReaders, ReadCurrentValuesFailsWithoutAReaderAndKeepsWhatCameBeforeAFailure) {

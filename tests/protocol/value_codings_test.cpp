@@ -154,6 +154,7 @@ TEST_F(WithCommaSeparator, FixedFormatRoundsToSevenDigitsThenPadsTheDecimals) {
         {3, 12345678.0f, "1,234568E+007"},  // with at least as many exponent digits as decimals
         {0, 12345678.0f, "1,234568E+7"},
         {-3, 2.7f, "3"},
+        {25, 1.5f, "1,500000000000000000"},  // at most 18 decimals
         {1, nan, "0"},
         {1, infinity, "0"},
         {1, -infinity, "0"},

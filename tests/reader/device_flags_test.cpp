@@ -22,7 +22,7 @@ void RunInJob(const std::function<void(Job&)>& body) {
     InstallReadJobBodies({body, nullptr});
     Job::Launch(0, false, "", nullptr, 0, nullptr, false, false, 0);
     ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s));
-    InstallReadJobBodies({});
+    InstallReadJobBodies(DefaultReadJobBodies());
 }
 
 struct NamedFlag {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
-#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -22,39 +21,18 @@
 #include "reader/lorvenixive_data.h"
 #include "reader/read_job_body.h"
 #include "support/recording_ui_bridge.h"
+#include "tests/reader/day_files_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 using Job = LorvenixiveDataClass;
-using Bytes = std::vector<std::uint8_t>;
-
-// ---- a record, written by hand ----
-
-void Put(Bytes& record, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
-    if (record.size() < offset + bytes.size()) record.resize(offset + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
-}
-void PutLe16(Bytes& record, std::size_t offset, std::uint16_t v) {
-    Put(record, offset, {std::uint8_t(v), std::uint8_t(v >> 8)});
-}
-void PutSingle(Bytes& record, std::size_t offset, float v) {
-    const auto u = std::bit_cast<std::uint32_t>(v);
-    Put(record, offset, {std::uint8_t(u), std::uint8_t(u >> 8), std::uint8_t(u >> 16), std::uint8_t(u >> 24)});
-}
-// The meter's float: the exponent byte of the single first, then the sign with the top seven
-// fraction bits, then the lower fraction bytes.
-void PutDeviceFloat(Bytes& record, std::size_t offset, float v) {
-    const auto u = std::bit_cast<std::uint32_t>(v);
-    Put(record, offset,
-        {std::uint8_t(u >> 23), std::uint8_t(((u >> 24) & 0x80) | ((u >> 16) & 0x7F)), std::uint8_t(u >> 8),
-         std::uint8_t(u)});
-}
+using dayfiles_test::RecordBytes;
 
 // 13-12-2026, hour 5, in the base order (day, month, hour, year) and in the Series7 order.
-const Bytes kBaseStamp = {0x13, 0x12, 0x05, 0x26};
-const Bytes kSeries7Stamp = {0x13, 0x12, 0x26, 0x05};
+RecordBytes BaseStamped() { return RecordBytes().Bytes(0, {0x13, 0x12, 0x05, 0x26}); }
+RecordBytes Series7Stamped() { return RecordBytes().Bytes(0, {0x13, 0x12, 0x26, 0x05}); }
 
 // ---- running the writer on a job's own thread ----
 
@@ -81,7 +59,7 @@ protected:
 
     // Creates the hour file with the first record and writes every record, as the read
     // sequence does, then closes the file.
-    HourRun WriteHours(const std::function<void(Job&)>& setFlags, const std::vector<Bytes>& records,
+    HourRun WriteHours(const std::function<void(Job&)>& setFlags, const std::vector<RecordBytes>& records,
                        const std::string& fileName = "7_Hours.ARH") {
         HourRun run;
         RunJob([&](Job& job) {
@@ -89,11 +67,11 @@ protected:
             job.DeviceNumber = "7";
             job.ConfigLine = "CFG\n";
             job.HourFileName = fileName;
-            std::copy(records.front().begin(), records.front().end(), job.RecvData);
+            std::copy(records.front().Data().begin(), records.front().Data().end(), job.RecvData);
             run.created = job.CreateHourFile();
             if (!run.created) return;
-            for (const Bytes& record : records) {
-                std::copy(record.begin(), record.end(), job.RecvData);
+            for (const RecordBytes& record : records) {
+                std::copy(record.Data().begin(), record.Data().end(), job.RecvData);
                 run.written.push_back(job.WriteHourRecord());
             }
             run.closed = job.MainFile->Close();
@@ -123,29 +101,29 @@ protected:
 // ---- Series7: one block of 48 bytes per circuit ----
 
 // One circuit's block with edge values of every kind, and the text the line gives for it.
-void PutCircuitBlock(Bytes& record, std::size_t at) {
-    Put(record, at, {0, 255, 30, 90, 6, 12, 0xFF, 3});  // six minute counts, ERRORCODE, MODES
-    PutSingle(record, at + 8, 1.5f);
-    PutSingle(record, at + 12, 1234.5678f);
-    PutSingle(record, at + 16, 0.000001f);
-    PutSingle(record, at + 20, -2.25f);
-    PutSingle(record, at + 24, 100.0f);
-    PutSingle(record, at + 28, 12345678.0f);
-    Put(record, at + 32, {0x00, 0x80});  // T: -32768
-    PutLe16(record, at + 34, 2150);
-    PutLe16(record, at + 36, std::uint16_t(-5));
-    Put(record, at + 38, {0x6A, 0xFF});  // P: 65386, unsigned
-    PutLe16(record, at + 40, 65535);
-    PutLe16(record, at + 42, 0);
-    PutSingle(record, at + 44, 0.5f);
+void PutCircuitBlock(RecordBytes& record, int at) {
+    record.Bytes(at, {0, 255, 30, 90, 6, 12, 0xFF, 3})  // six minute counts, ERRORCODE, MODES
+        .F32(at + 8, 1.5f)
+        .F32(at + 12, 1234.5678f)
+        .F32(at + 16, 0.000001f)
+        .F32(at + 20, -2.25f)
+        .F32(at + 24, 100.0f)
+        .F32(at + 28, 12345678.0f)
+        .Bytes(at + 32, {0x00, 0x80})  // T: -32768
+        .Le16(at + 34, 2150)
+        .Le16(at + 36, std::uint16_t(-5))
+        .Bytes(at + 38, {0x6A, 0xFF})  // P: 65386, unsigned
+        .Le16(at + 40, 65535)
+        .Le16(at + 42, 0)
+        .F32(at + 44, 0.5f);
 }
 const std::string kCircuitText =
     "0,000 4,250 0,500 1,500 0,100 0,200 255 3 1,5 1234,568 1E-06 -2,25 100 1,234568E+07 "
     "-327,68 21,50 -0,05 653,86 655,35 0,00 0,5 ";
 
-Bytes Series7Record(int circuits) {
-    Bytes record = kSeries7Stamp;
-    Put(record, 4, {60, 0x6A, 0xFF});  // TWORK 60 minutes, THV -150 hundredths
+RecordBytes Series7Record(int circuits) {
+    RecordBytes record = Series7Stamped();
+    record.Bytes(4, {60, 0x6A, 0xFF});  // TWORK 60 minutes, THV -150 hundredths
     for (int n = 0; n < circuits; ++n) PutCircuitBlock(record, 7 + 48 * n);
     return record;
 }
@@ -184,12 +162,12 @@ TEST_F(HourFileTest, Series7LinesHoldEveryCircuitAndTheColumnLineNamesThem) {
 // ---- register layout: minutes in the stamp, ten device floats, its own file ----
 
 TEST_F(HourFileTest, RegisterLinesCarryMinutesWhileTheBeginAndEndTextsDoNot) {
-    Bytes newest = {0x13, 0x12, 0x05, 0x26, 0x42};
-    Put(newest, 5, {0x00, 0x12, 0x34, 0x56});  // exponent byte 0: zero, whatever follows
-    const float values[] = {21.5f, -3.25f, 4, 5, 6, 0.75f, 1.5f, 2.5f, 1e-7f};
-    for (int i = 0; i < 9; ++i) PutDeviceFloat(newest, 9 + 4 * i, values[i]);
-    Bytes older = newest;
-    Put(older, 0, {0x12, 0x12, 0x17, 0x26, 0x05});
+    RecordBytes newest;
+    newest.Bytes(0, {0x13, 0x12, 0x05, 0x26, 0x42})
+        .Bytes(5, {0x00, 0x12, 0x34, 0x56})  // exponent byte 0: zero, whatever follows
+        .DeviceFloats(9, {21.5f, -3.25f, 4, 5, 6, 0.75f, 1.5f, 2.5f, 1e-7f});
+    RecordBytes older = newest;
+    older.Bytes(0, {0x12, 0x12, 0x17, 0x26, 0x05});
 
     const HourRun run = WriteHours(
         [](Job& job) {
@@ -206,6 +184,23 @@ TEST_F(HourFileTest, RegisterLinesCarryMinutesWhileTheBeginAndEndTextsDoNot) {
                                             "12-12-2026 17:05 0 21,5 -3,25 4 5 6 0,75 1,5 2,5 1E-07 \r\n");
     EXPECT_EQ(run.endText, "13-12-2026  5");  // the newest record, set on creation
     EXPECT_EQ(run.beginText, "12-12-2026 17");
+}
+
+// The register lines win over Series7, and the column line follows the lines it heads; the
+// Begin and End texts keep the Series7 order.
+TEST_F(HourFileTest, ARegisterDeviceWithSeries7GetsTheRegisterColumnLine) {
+    RecordBytes record;
+    record.Bytes(0, {0x13, 0x12, 0x05, 0x26, 0x42}).DeviceFloats(5, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    const HourRun run = WriteHours(
+        [](Job& job) {
+            job.RegMode = job.ThreeSystemLayout = job.Series7 = true;
+            job.Circuits7 = 1;
+        },
+        {record}, "7_Hours.REG");
+    ASSERT_TRUE(run.created);
+    EXPECT_EQ(FileBytes("7_Hours.REG"),
+              Header("DATE TIME T1 T2 T3 T4 T5 T6 P1 P2 P3 P4") + "13-12-2026 05:42 1 2 3 4 5 6 7 8 9 10 \r\n");
+    EXPECT_EQ(run.endText, "13-12-2005 26");
 }
 
 TEST_F(HourFileTest, TheFirstRecordSetsBothTexts) {
@@ -240,9 +235,9 @@ TEST_F(HourFileTest, ThreeSystemVariantsWriteTheFloatsThenTheHead) {
          "38 39 40 "},
     };
     for (const Case& c : cases) {
-        Bytes record = kBaseStamp;
-        for (std::uint8_t k = 4; k < 19; ++k) Put(record, k, {std::uint8_t(6 * k)});  // offset k: 6k
-        for (int i = 0; i < 45; ++i) PutDeviceFloat(record, 19 + 4 * i, float(i + 1));
+        RecordBytes record = BaseStamped();
+        for (int k = 4; k < 19; ++k) record.Bytes(k, {std::uint8_t(6 * k)});  // offset k: 6k
+        for (int i = 0; i < 45; ++i) record.DeviceFloat(19 + 4 * i, float(i + 1));
         const HourRun run = WriteHours(
             [&](Job& job) {
                 job.ThreeSystemLayout = true;
@@ -262,9 +257,8 @@ TEST_F(HourFileTest, ThreeSystemVariantsWriteTheFloatsThenTheHead) {
 // ---- volume layout ----
 
 TEST_F(HourFileTest, VolumeLinesEndWithAnotherBlankForDevicesWithTheExtraGroup) {
-    Bytes record = kBaseStamp;
-    Put(record, 4, {60, 7, 0xEE});
-    for (int i = 0; i < 4; ++i) PutDeviceFloat(record, 7 + 4 * i, 1.5f + float(i));
+    RecordBytes record = BaseStamped();
+    record.Bytes(4, {60, 7, 0xEE}).DeviceFloats(7, {1.5f, 2.5f, 3.5f, 4.5f});
     const std::string columns = "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ";
     const std::string line = "13-12-2026  5 1,5 2,5 3,5 4,5 1,000 7 ";
 
@@ -286,10 +280,10 @@ TEST_F(HourFileTest, VolumeLinesEndWithAnotherBlankForDevicesWithTheExtraGroup) 
 
 // Head byte k holds 6k (as minutes k/10 hours, as a code 6k); device float i (0 upwards) holds
 // 10(i+1) + 0.5, so each text shows where in the record its value came from.
-Bytes BaseRecord(int floatStart) {
-    Bytes record = kBaseStamp;
-    for (int k = 4; k < floatStart; ++k) Put(record, k, {std::uint8_t(6 * k)});
-    for (int i = 0; i < 16; ++i) PutDeviceFloat(record, floatStart + 4 * i, 10.0f * float(i + 1) + 0.5f);
+RecordBytes BaseRecord(int floatStart) {
+    RecordBytes record = BaseStamped();
+    for (int k = 4; k < floatStart; ++k) record.Bytes(k, {std::uint8_t(6 * k)});
+    for (int i = 0; i < 16; ++i) record.DeviceFloat(floatStart + 4 * i, 10.0f * float(i + 1) + 0.5f);
     return record;
 }
 
@@ -367,7 +361,8 @@ TEST_F(HourFileTest, AFileThatCannotBeCreatedIsReportedAndLeftUnopened) {
     RunJob([&](Job& job) {
         job.DeviceNumber = "7";
         job.HourFileName = "7_Hours.ARH";
-        std::copy(kBaseStamp.begin(), kBaseStamp.end(), job.RecvData);
+        const RecordBytes record = BaseStamped();
+        std::copy(record.Data().begin(), record.Data().end(), job.RecvData);
         created = job.CreateHourFile();
         mainFileOpen = job.MainFile != nullptr;
     });
@@ -398,7 +393,7 @@ private:
 };
 
 TEST_F(HourFileTest, AFullDiskMakesTheWriterAndTheCloseFail) {
-    const std::vector<Bytes> records(200, BaseRecord(9));
+    const std::vector<RecordBytes> records(200, BaseRecord(9));
     HourRun run;
     {
         FileSizeLimit limit(1000);

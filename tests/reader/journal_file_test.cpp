@@ -6,12 +6,11 @@
 #include <fstream>
 #include <iterator>
 #include <numeric>
-#include <set>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "in_job.h"
-#include "reader/read_state_file.h"
 #include "support/recording_ui_bridge.h"
 
 namespace {
@@ -121,23 +120,18 @@ TEST(CompareJournalStamp, OrdersByYearMonthDayHourMinute) {
     EXPECT_EQ(LorvenixiveDataClass::CompareJournalStamp(MarkOf(mar15), 0x114, mar15.data()), 0);
 }
 
-// One journal reading as the read sequence does it with the filter: the records arrive newest
-// first; the result is what was written and the state kept for the next reading.
+// One journal reading as the read sequence does it with the filter, in the job: the records
+// arrive newest first into the receive buffer; the job's journal mark, year and count move as
+// the sequence moves them when the journal is complete.
 struct Reading {
     std::vector<Record> written;
     size_t received = 0;  // records taken from the device before the reading stopped
-    ReadState state;
 };
 
-Reading ReadJournal(const std::vector<Record>& newestFirst, ReadState state) {
-    NewRecordFilter filter(
-        [&](const uint8_t* record) {
-            return LorvenixiveDataClass::CompareJournalStamp(state.jurnalMark, static_cast<int>(state.jurnalYear),
-                                                             record);
-        },
-        kJournalStampBytes, state.jurnalMarkCount);
+Reading ReadJournal(LorvenixiveDataClass& job, const std::vector<Record>& newestFirst) {
+    NewRecordFilter filter = JournalRecordFilter(job);
+    const std::span<uint8_t> buffer(job.RecvData, LorvenixiveDataClass::kRecvBufferSize - 1);
     Reading reading;
-    std::vector<uint8_t> buffer(64);
     for (const Record& record : newestFirst) {
         ++reading.received;
         std::copy(record.begin(), record.end(), buffer.begin());
@@ -145,11 +139,10 @@ Reading ReadJournal(const std::vector<Record>& newestFirst, ReadState state) {
         if (step.stop) break;
         if (step.write) reading.written.emplace_back(buffer.begin(), buffer.begin() + step.length);
     }
-    reading.state = state;
     if (!reading.written.empty()) {
-        reading.state.jurnalMark = MarkOf(reading.written.front());
-        reading.state.jurnalYear = reading.written.front()[4];
-        reading.state.jurnalMarkCount = filter.ReadAtNewestStamp();
+        job.JurnalMark = MarkOf(reading.written.front());
+        job.JurnalYear = reading.written.front()[4];
+        job.JurnalMarkCount = filter.ReadAtNewestStamp();
     }
     return reading;
 }
@@ -169,7 +162,7 @@ struct FilterCase {
     uint32_t countAfter;
 };
 
-TEST(NewRecordFilter, WritesTheRecordsWithTheMarksStampThatCameAfterIt) {
+TEST_F(JournalFileTest, TheFilterWritesTheRecordsWithTheMarksStampThatCameAfterIt) {
     // The mark is 10:30 on 15 March 2014, with `readAtMark` records of that minute read.
     const auto at = [](uint8_t minute, uint8_t code) { return Event(0x15, 0x03, 0x10, minute, 0x14, code); };
     const FilterCase cases[] = {
@@ -184,35 +177,47 @@ TEST(NewRecordFilter, WritesTheRecordsWithTheMarksStampThatCameAfterIt) {
         {"several new ones share the newest minute", {at(0x32, 1), at(0x32, 2), at(0x31, 3), at(0x30, 4), at(0x29, 5)},
          1, {1, 2, 3}, 5, 2},
     };
-    for (const FilterCase& c : cases) {
-        ReadState state;
-        state.jurnalMark = MarkOf(at(0x30, 0));
-        state.jurnalYear = 0x14;
-        state.jurnalMarkCount = c.readAtMark;
-        const Reading reading = ReadJournal(c.newestFirst, state);
-        EXPECT_EQ(Codes(reading.written), c.writtenCodes) << c.what;
-        EXPECT_EQ(reading.received, c.received) << c.what;
-        EXPECT_EQ(reading.state.jurnalMarkCount, c.countAfter) << c.what;
+    std::vector<Reading> readings;
+    std::vector<uint32_t> countsAfter;
+    ASSERT_TRUE(RunInJob(nullptr, folder.Path(), [&](LorvenixiveDataClass& job) {
+        for (const FilterCase& c : cases) {
+            job.JurnalMark = MarkOf(at(0x30, 0));
+            job.JurnalYear = 0x14;
+            job.JurnalMarkCount = c.readAtMark;
+            readings.push_back(ReadJournal(job, c.newestFirst));
+            countsAfter.push_back(job.JurnalMarkCount);
+        }
+    }));
+    ASSERT_EQ(readings.size(), std::size(cases));
+    for (size_t i = 0; i < readings.size(); ++i) {
+        EXPECT_EQ(Codes(readings[i].written), cases[i].writtenCodes) << cases[i].what;
+        EXPECT_EQ(readings[i].received, cases[i].received) << cases[i].what;
+        EXPECT_EQ(countsAfter[i], cases[i].countAfter) << cases[i].what;
     }
 }
 
-TEST(NewRecordFilter, EveryEventIsWrittenOnceAcrossReadingsBetweenEventsOfOneMinute) {
-    // The device logs events in bursts within a few minutes; a job reads after every burst, and
-    // the state goes through the read-state file between jobs.
+TEST_F(JournalFileTest, EveryEventIsWrittenOnceAcrossJobsBetweenEventsOfOneMinute) {
+    // The device logs events in bursts within a few minutes; a job reads after every burst and
+    // keeps its marks in the read-state file for the next one.
     const std::vector<std::vector<std::pair<uint8_t, int>>> bursts = {
         {{0x30, 2}}, {{0x30, 1}}, {{0x30, 3}, {0x31, 1}}, {}, {{0x31, 2}}, {{0x31, 1}, {0x32, 1}, {0x33, 2}}};
     std::vector<Record> journal;  // oldest first
     std::vector<Record> written;
-    ReadState state;
-    state.configLine = "CFG SER:JW\n";
     uint8_t code = 0;
     for (const auto& burst : bursts) {
         for (const auto& [minute, count] : burst) {
             for (int i = 0; i < count; ++i) journal.push_back(Event(0x15, 0x03, 0x10, minute, 0x14, ++code));
         }
-        const Reading reading = ReadJournal({journal.rbegin(), journal.rend()}, state);
-        written.insert(written.end(), reading.written.begin(), reading.written.end());
-        state = ParseReadState(ReadStateText(reading.state));
+        bool saved = false;
+        ASSERT_TRUE(RunInJob(nullptr, folder.Path(), [&](LorvenixiveDataClass& job) {
+            job.OldDatesFileName = "1_OldDates.DAT";
+            job.LoadOldDates();
+            job.ConfigLine = "CFG SER:JW\n";
+            const Reading reading = ReadJournal(job, {journal.rbegin(), journal.rend()});
+            written.insert(written.end(), reading.written.begin(), reading.written.end());
+            saved = job.SaveOldDates();
+        }));
+        ASSERT_TRUE(saved);
     }
     std::vector<uint8_t> codes = Codes(written);
     std::sort(codes.begin(), codes.end());

@@ -7,7 +7,6 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <bit>
 #include <chrono>
 #include <csignal>
 #include <cstdint>
@@ -24,72 +23,60 @@
 #include "reader/lorvenixive_data.h"
 #include "reader/read_job_body.h"
 #include "support/recording_ui_bridge.h"
+#include "tests/reader/day_files_fixture.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 using Job = LorvenixiveDataClass;
-using Bytes = std::vector<std::uint8_t>;
-
-// ---- a record, written by hand, least significant byte first ----
-
-void Put(Bytes& record, std::size_t offset, std::initializer_list<std::uint8_t> bytes) {
-    if (record.size() < offset + bytes.size()) record.resize(offset + bytes.size());
-    std::copy(bytes.begin(), bytes.end(), record.begin() + offset);
-}
-void PutLe(Bytes& record, std::size_t offset, std::uint64_t v, int size) {
-    if (record.size() < offset + size) record.resize(offset + size);
-    for (int i = 0; i < size; ++i) record[offset + i] = std::uint8_t(v >> (8 * i));
-}
-void PutSingle(Bytes& record, std::size_t offset, float v) { PutLe(record, offset, std::bit_cast<std::uint32_t>(v), 4); }
-void PutDouble(Bytes& record, std::size_t offset, double v) { PutLe(record, offset, std::bit_cast<std::uint64_t>(v), 8); }
+using dayfiles_test::RecordBytes;
 
 // One month circuit block of 62 bytes with edge values of every kind, and its text.
-void PutMonthBlock(Bytes& record, std::size_t at) {
-    PutLe(record, at + 0, 65535, 2);
-    PutLe(record, at + 2, 0, 2);
-    PutLe(record, at + 4, 90, 2);
-    PutLe(record, at + 6, 6, 2);
-    PutLe(record, at + 8, 12, 2);
-    PutLe(record, at + 10, 1440, 2);
-    Put(record, at + 12, {0xFF, 3});  // ERRORCODE, MODES
-    PutSingle(record, at + 14, 1.5f);
-    PutSingle(record, at + 18, 1234.5678f);
-    PutSingle(record, at + 22, 0.000001f);
-    PutSingle(record, at + 26, -2.25f);
-    PutSingle(record, at + 30, 100.0f);
-    PutSingle(record, at + 34, 12345678.0f);
-    Put(record, at + 38, {0x00, 0x80});  // T: -32768
-    PutLe(record, at + 40, 2150, 2);
-    PutLe(record, at + 42, std::uint16_t(-5), 2);
-    Put(record, at + 44, {0x6A, 0xFF});  // P: 65386, unsigned
-    PutLe(record, at + 46, 65535, 2);
-    PutLe(record, at + 48, 0, 2);
-    PutSingle(record, at + 50, 0.5f);
-    Put(record, at + 54, {0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE});  // not written
+void PutMonthBlock(RecordBytes& record, int at) {
+    record.Le16(at + 0, 65535)
+        .Le16(at + 2, 0)
+        .Le16(at + 4, 90)
+        .Le16(at + 6, 6)
+        .Le16(at + 8, 12)
+        .Le16(at + 10, 1440)
+        .Bytes(at + 12, {0xFF, 3})  // ERRORCODE, MODES
+        .F32(at + 14, 1.5f)
+        .F32(at + 18, 1234.5678f)
+        .F32(at + 22, 0.000001f)
+        .F32(at + 26, -2.25f)
+        .F32(at + 30, 100.0f)
+        .F32(at + 34, 12345678.0f)
+        .Bytes(at + 38, {0x00, 0x80})  // T: -32768
+        .Le16(at + 40, 2150)
+        .Le16(at + 42, std::uint16_t(-5))
+        .Bytes(at + 44, {0x6A, 0xFF})  // P: 65386, unsigned
+        .Le16(at + 46, 65535)
+        .Le16(at + 48, 0)
+        .F32(at + 50, 0.5f)
+        .Fill(at + 54, 8, 0xEE);  // not written
 }
 const std::string kMonthBlockText =
     "1092,250 0,000 1,500 0,100 0,200 24,000 255 3 1,5 1234,568 1E-06 -2,25 100 1,234568E+07 "
     "-327,68 21,50 -0,05 653,86 655,35 0,00 0,5 ";
 
 // One totals circuit block of 60 bytes, and its text.
-void PutTotalsBlock(Bytes& record, std::size_t at) {
-    PutLe(record, at, 123456, 4);
+void PutTotalsBlock(RecordBytes& record, int at) {
+    record.Le32(at, 123456);
     const double values[] = {2.5, 12345678901.0, -0.0004, 1000000.125, 0.1, 7.0, 0.0625};
-    for (int i = 0; i < 7; ++i) PutDouble(record, at + 4 + 8 * i, values[i]);
+    for (int i = 0; i < 7; ++i) record.F64(at + 4 + 8 * i, values[i]);
 }
 const std::string kTotalsBlockText = "123456 2,500 1,23456789E+010 0,000 1000000,125 0,100 7,000 0,063 ";
 
 // December 2026, hour 5, in the Series7 order (day, month, year, hour).
-Bytes MonthRecord(int circuits, std::initializer_list<std::uint8_t> stamp = {0x13, 0x12, 0x26, 0x05}) {
-    Bytes record;
-    Put(record, 0, stamp);
-    PutLe(record, 4, 1440, 2);      // TWORK: 24 hours
-    Put(record, 6, {0x6A, 0xFF});   // THV: -150 hundredths
+RecordBytes MonthRecord(int circuits, std::initializer_list<std::uint8_t> stamp = {0x13, 0x12, 0x26, 0x05}) {
+    RecordBytes record;
+    record.Bytes(0, stamp)
+        .Le16(4, 1440)              // TWORK: 24 hours
+        .Bytes(6, {0x6A, 0xFF});    // THV: -150 hundredths
     for (int n = 0; n < circuits; ++n) PutMonthBlock(record, 8 + 62 * n);
-    const std::size_t totals = 8 + 62 * circuits;
-    PutLe(record, totals, 0xFFFFFFFF, 4);
+    const int totals = 8 + 62 * circuits;
+    record.Le32(totals, 0xFFFFFFFF);
     for (int n = 0; n < circuits; ++n) PutTotalsBlock(record, totals + 4 + 60 * n);
     return record;
 }
@@ -130,7 +117,7 @@ protected:
 
     // Creates both files with the first record and writes every record, as the read sequence
     // does, then closes what was opened.
-    MonthRun WriteMonths(const std::function<void(Job&)>& setFlags, const std::vector<Bytes>& records) {
+    MonthRun WriteMonths(const std::function<void(Job&)>& setFlags, const std::vector<RecordBytes>& records) {
         MonthRun run;
         RunJob([&](Job& job) {
             setFlags(job);
@@ -138,11 +125,11 @@ protected:
             job.ConfigLine = "CFG\n";
             job.MonthFileName = "7_Months.ARH";
             job.MonthTotalFileName = "7_TotalMonth.ARH";
-            std::copy(records.front().begin(), records.front().end(), job.RecvData);
+            std::copy(records.front().Data().begin(), records.front().Data().end(), job.RecvData);
             run.created = job.CreateMonthFiles();
             if (run.created) {
-                for (const Bytes& record : records) {
-                    std::copy(record.begin(), record.end(), job.RecvData);
+                for (const RecordBytes& record : records) {
+                    std::copy(record.Data().begin(), record.Data().end(), job.RecvData);
                     run.written.push_back(job.WriteMonthRecord());
                 }
             }
@@ -177,8 +164,8 @@ void SetSeries7(Job& job, int circuits) {
 }
 
 TEST_F(MonthFileTest, OneRecordGivesAMonthLineAndATotalsLine) {
-    const Bytes newest = MonthRecord(1);
-    const Bytes older = MonthRecord(1, {0x01, 0x11, 0x26, 0x00});
+    const RecordBytes newest = MonthRecord(1);
+    const RecordBytes older = MonthRecord(1, {0x01, 0x11, 0x26, 0x00});
     const MonthRun run = WriteMonths([](Job& job) { SetSeries7(job, 1); }, {newest, older});
     ASSERT_TRUE(run.created);
     EXPECT_EQ(run.written, std::vector<bool>({true, true}));
@@ -238,8 +225,8 @@ TEST_F(MonthFileTest, ATotalsFileThatCannotBeCreatedFailsAndLeavesTheMonthFileOp
         job.DeviceNumber = "7";
         job.MonthFileName = "7_Months.ARH";
         job.MonthTotalFileName = "7_TotalMonth.ARH";
-        const Bytes record = MonthRecord(1);
-        std::copy(record.begin(), record.end(), job.RecvData);
+        const RecordBytes record = MonthRecord(1);
+        std::copy(record.Data().begin(), record.Data().end(), job.RecvData);
         created = job.CreateMonthFiles();
         monthFileOpen = job.MainFile != nullptr;
         totalsFileOpen = job.TotalsFile != nullptr;
@@ -273,7 +260,7 @@ private:
 };
 
 TEST_F(MonthFileTest, AFullDiskMakesTheWriterAndTheClosesFail) {
-    const std::vector<Bytes> records(60, MonthRecord(3));
+    const std::vector<RecordBytes> records(60, MonthRecord(3));
     MonthRun run;
     {
         FileSizeLimit limit(2000);

@@ -17,6 +17,7 @@
 #include "e2e/reading.h"
 #include "in_job.h"
 #include "platform/decimal_separator.h"
+#include "reader/device_file_stem.h"
 #include "reader/device_in_reading.h"
 #include "sim/device_values.h"
 #include "sim/meter_catalog.h"
@@ -259,6 +260,51 @@ TEST_F(ReadSequence, ARegisterMeterReadsNoDayArchiveAndNamesItsHourFileREG) {
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 8, 13, 26, 24, 5, 21}));
     EXPECT_EQ(result.hourFileName, kNumber + "_Hours.REG");
+}
+
+TEST_F(ReadSequence, TheDeviceNumberIsShownAsItIsAndNamesOnlyFilesInTheFolder) {
+    for (const std::string& number : {std::string(""), std::string("../up"), std::string("a/b\r\n"), std::string("№7")}) {
+        SCOPED_TRACE(number);
+        sim::DeviceDescription meter = JMeterWithDays({15});
+        meter.deviceNumber = number;
+        WriteFileBytes(File(DeviceFileStem(number) + "_OldDates.DAT"), ReadStateBytes(0, kConfigLine));
+        sim::Simulator device(meter, Patience());
+        const ReadingResult result = ReadDevice(device, folder.Path());
+        ASSERT_TRUE(result.ended);
+        EXPECT_EQ(result.deviceNumber, number);
+        EXPECT_EQ(result.dayFileName, DeviceFileStem(number) + "_Days.ARH");
+        EXPECT_NE(FileBytes(folder.Path() / result.dayFileName), "<missing>");
+        // Nothing lands beside the folder.
+        EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
+    }
+}
+
+TEST_F(ReadSequence, MonthAndJournalArchivesAreReadByTheSameRulesAndKeepTheirMarks) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber);
+    // Word 2 announces a journal (bit 31) and a month archive (bit 25).
+    for (uint8_t devType : {sim::kIdentDevType1, sim::kIdentDevType2})
+        meter.PutBytes(devType, sim::kIdentDevAddr, sim::kIdentCell2, sim::EncodeUnsigned(0x82000000, 4));
+    std::vector<uint8_t> month = JDayRecord(1, 1);  // any record: its stamp is what matters here
+    month[0] = 0x01, month[1] = 0x05, month[2] = 0x00, month[3] = 0x24;
+    meter.archives[0x27] = {sim::BlockFormat::Bits8, {{month, {}}}};
+    // Journal records: day, month, hour, minute, year, event code; the third is the mark's.
+    meter.archives[0x24] = {sim::BlockFormat::Bits8,
+                            {{{0x16, 0x06, 0x10, 0x45, 0x24, 0x07}, {}},
+                             {{0x16, 0x06, 0x10, 0x44, 0x24, 0x03}, {}},
+                             {{0x15, 0x06, 0x23, 0x59, 0x24, 0x01}, {}}}};
+    WriteFileBytes(File(kNumber + "_OldDates.DAT"),
+                   WithCrLf("0x0\n0x0\n0x59230615\n0x24\n" + kConfigLine + "0x0\n"));
+    sim::Simulator device(meter, Patience());
+
+    const ReadingResult result = ReadDevice(device, folder.Path());
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 9, 12, 23, 26, 11, 20, 20, 5, 21})) << device.Log().Dump();
+    const std::string state = FileBytes(File(kNumber + "_OldDates.DAT"));
+    // Hour, day, journal mark, journal year, configuration, month mark.
+    EXPECT_EQ(state.substr(0, state.find("CFG")), "0x0\r\n0x0\r\n0x45100616\r\n0x24\r\n");
+    EXPECT_NE(state.find(kConfigLine.substr(0, kConfigLine.size() - 1) + "\r\n0x24000501\r\n"), std::string::npos)
+        << state;
+    EXPECT_EQ(RecordLines(FileBytes(File(kNumber + "_Jurnal.DAT"))), 2u);
 }
 
 }  // namespace

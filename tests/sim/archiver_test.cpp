@@ -31,7 +31,9 @@ TEST(Archiver, AnnouncesUntilTheReadyAnswer) {
     EXPECT_EQ(line->Receive(1), Bytes{0x80});
 
     line->Send({0x00, 0x00, ArchiverReadyAnswer});
-    line->Drain(20ms);  // a call that crossed the answer on the line
+    // Once the archiver has taken the answer, only a call that crossed it can still be on the line.
+    ASSERT_TRUE(archiver.Log().WaitForCount(sim::Direction::ToDevice, 3, 2s));
+    line->Drain(20ms);
     EXPECT_EQ(line->Drain(3 * period), Bytes{});
     // Ready: it answers the data link, here its version word.
     EXPECT_EQ(line->Exchange({0x80, 0x02, 0xEF, 0x0F, 0x40, 0x00, 0x02}, 6), (Bytes{0x08, 0x01, 0x00, 0x01, 0x02, 0x03}));
