@@ -5,6 +5,9 @@
 // cut mid-stream and a stop in the middle followed by a later download.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <map>
@@ -422,6 +425,42 @@ TEST_F(ArchiverDownload, ADeviceNumberNamesFilesOnlyInsideTheFolder) {
         EXPECT_EQ(FileBytes(folder.Path() / name).substr(0, 7), "../up\r\n") << name;
     }
     EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
+}
+
+// Files may grow to no more than this here: the day file of a long run of records fills it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the process
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, SIG_DFL);
+    }
+
+private:
+    rlimit before_{};
+};
+
+TEST_F(ArchiverDownload, AFullDiskIsTheDayFilesCodeNotSuccess) {
+    sim::ArchivedMeter meter;
+    meter.number = "7", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
+    for (int day = 28; day >= 1; --day) meter.days.push_back(MakeJDay({day, 2, 24, 3}, float(day), 1440).bytes);
+    Packets packets = sim::MeterPackets(meter);
+    ReadingResult result;
+    {
+        FileSizeLimit limit(1000);
+        result = Download(packets);
+    }
+    ASSERT_TRUE(result.ended);
+    ASSERT_GE(result.codes.size(), 3u);
+    EXPECT_EQ(result.codes[result.codes.size() - 2], kStatusDayFileFailed);
+    EXPECT_EQ(std::count(result.codes.begin(), result.codes.end(), kStatusDone), 0);
+    EXPECT_LE(std::filesystem::file_size(folder.Path() / "7_Days.ARH"), 1000u);
 }
 
 }  // namespace
