@@ -130,7 +130,10 @@ public:
     void ReadDeviceArchives();
     void DecodeDeviceFlags(unsigned identWord1);
     void DecodeExtendedFlags(unsigned identWord2, int identHighHalf);
-    static int CompareArchiveDate(uint32_t mark, uint32_t stamp);
+    // Positive when the record's stamp is newer than the mark (0: nothing read yet); the
+    // stamp's byte order, and so the comparison, depends on Series7.
+    int CompareArchiveDate(uint32_t mark, uint32_t stamp) const;
+    static int CompareArchiveDate(uint32_t mark, uint32_t stamp, bool series7);
     bool ReadDeviceConfig();
     void LoadOldDates();
     bool SaveOldDates();

@@ -251,6 +251,7 @@ TEST_F(ReadJobTest, AJobOnALineItDoesNotOwnNeverOpensWaitsForOrGivesItBack) {
 }
 
 TEST_F(ReadJobTest, WithoutABodyTheJobSendsOnlyItsStartAndEnd) {
+    InstallReadJobBodies({});
     DiallingLine line;
     Launch(false, "", &line);
     ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));

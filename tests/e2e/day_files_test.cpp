@@ -1,0 +1,401 @@
+// Whole readings of meters of every day-record layout family against the simulator, over a
+// serial line (pseudo-terminal) and loopback TCP: the day and day-totals files compared byte
+// for byte with files built here from the values put into the simulated meter; a second
+// reading after new days writes only those; a reading cut after some records loses nothing.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "e2e/expected_text.h"
+#include "e2e/reading.h"
+#include "platform/decimal_separator.h"
+#include "reader/in_job.h"
+#include "sim/device_values.h"
+#include "sim/meter_catalog.h"
+#include "support/recording_ui_bridge.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kNumber = "4711";
+
+sim::SimulatorOptions Patience() {
+    sim::SimulatorOptions options;
+    options.byteTimeout = 500ms;
+    return options;
+}
+
+std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
+    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+}
+
+// One layout family: the meter, and the two files a first reading must leave.
+struct Family {
+    std::string name;
+    sim::DeviceDescription meter;
+    bool readAll = false;  // F7 meters read their short configuration line themselves
+    std::string configLine;
+    std::string days;    // expected text, "\n" line ends
+    std::string totals;
+    // With readAll: the first lines of the read-state file after the reading (the marks of the
+    // kinds not read are 0).
+    std::string stateLines;
+};
+
+// One JW day: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes;
+// its record and the lines it gives in the day file and the totals file.
+struct JwDay {
+    std::vector<uint8_t> record;
+    std::string dayLine, totalsLine;
+};
+
+JwDay MakeJwDay(int day) {
+    sim::BaseDayRecord record;
+    record.stamp = {day, 6, 24, day % 2 == 1 ? 9 : 10};
+    const unsigned tnorm = 1440u - unsigned(day);
+    record.minutes = {uint16_t(tnorm), 30, 90, 6, 1380};
+    record.floats = {float(day) + 0.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};  // Q1 M1 M2 M3 T1 T2 P1 P2
+    record.withTotals = true;
+    record.gapBeforeTotals = 8;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, uint32_t(500 + day), 600, 700}, 0,
+                     {uint32_t(20000 + day), 19000, 0}};
+    const auto& f = record.floats;
+    LineText line(record.stamp);
+    for (size_t i : {0, 1, 2, 4, 5, 6, 7}) line.Add(General(f[i]));
+    line.Add(Hours(tnorm)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ");
+    line.Add(General(f[3])).Add(Hours(1380));
+    const std::string totals = LineText(record.stamp)
+                                   .Add(Fixed(500 + day + 0.375, 3))
+                                   .Add(Fixed(1000.5, 3))
+                                   .Add(Fixed(2000.25, 3))
+                                   .Add(Fixed(20000 + day, 3))
+                                   .Add(Fixed(3000.125, 3))
+                                   .Add(Fixed(4000.75, 3))
+                                   .Add(Fixed(19000, 3))
+                                   .End();
+    return {sim::EncodeDayRecord(record), line.End(), totals};
+}
+
+const std::string kJwConfig = "CFG SER:JW dTMIN:3,00\n";
+
+// The JW meter with the days, newest first, and its two files after a reading of them.
+Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written) {
+    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", "", ""};
+    std::vector<std::vector<uint8_t>> records;
+    for (int day : days) records.push_back(MakeJwDay(day).record);
+    sim::SetDayRecords(family.meter, records);
+    family.days = HeaderBlock(kJwConfig, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ");
+    family.totals = HeaderBlock(kJwConfig, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ");
+    for (int day : written) {
+        const JwDay jwDay = MakeJwDay(day);
+        family.days += jwDay.dayLine;
+        family.totals += jwDay.totalsLine;
+    }
+    return family;
+}
+
+Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
+
+// J: base layout without totals in the record; one totals line from the clock chip.
+Family JFamily() {
+    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {1, 12, 25, 0};
+    record.minutes = {1440, 0, 60, 3};
+    record.floats = {12.5f, 3.25f, 3, 65.5f, 41, 6.5f, 6.25f};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    sim::ClockChip clock;
+    clock.day = 2, clock.month = 12, clock.year = 25, clock.hour = 8, clock.minute = 30;
+    clock.totals = {{0.5f, 0.25f, 0.75f, 0, 0.125f, 0}, {1000, 2000, 3000, 0, 400, 0}, 0, {1500, 77}};
+    sim::SetClockChip(family.meter, clock);
+    LineText line(record.stamp);
+    for (float value : record.floats) line.Add(General(value));
+    line.Add(Hours(1440)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ") + line.End();
+    // The clock's stamp: day, month, hour, year.
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM ") +
+                    LineText({2, 12, 25, 8}).Add(Fixed(400.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
+    return family;
+}
+
+// Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
+Family VolumeFamily() {
+    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
+    sim::VolumeDayRecord record;
+    record.stamp = {28, 2, 24, 23};
+    record.tnorm = 1425;
+    record.errorCode = 17;
+    record.volumes[0] = 101.5f, record.volumes[1] = 0.25f, record.volumes[2] = 0, record.volumes[3] = 7;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0}, {123456, 2, 30, 400}, 3, {987654}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    LineText line(record.stamp);
+    for (float volume : record.volumes) line.Add(General(volume));
+    line.Add(Hours(1425)).Add("17").Raw(" ");
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ") + line.End();
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR M1 M2 M3 M4 TNORM ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(123456.5, 3))
+                        .Add(Fixed(2.25, 3))
+                        .Add(Fixed(30.125, 3))
+                        .Add(Fixed(400, 3))
+                        .Raw(Fixed(987654, 3))
+                        .End();
+    return family;
+}
+
+// U: three systems, 22 floats, records in two parts.
+Family UFamily() {
+    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+    sim::ThreeSystemDayRecord record;
+    record.stamp = {5, 3, 26, 7};
+    for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
+    for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
+    for (int i = 0; i < 22; ++i) record.floats.push_back(float(i) + 0.25f);
+    for (int i = 0; i < 9; ++i) {
+        record.totals.fractions.push_back(i < 6 ? 0.5f : 0.25f);  // M fractions, then Q
+        record.totals.integers.push_back(uint32_t(1000 * (i + 1)));
+    }
+    record.totals.counters = {30000, 29000, 28000};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    LineText line(record.stamp);
+    for (float value : record.floats) line.Add(General(value));
+    for (uint16_t minutes : record.tnorm) line.Add(Hours(minutes));
+    for (uint16_t minutes : record.minutes) line.Add(Hours(minutes));
+    for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
+    family.days = HeaderBlock(family.configLine, "AD",
+                              "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6 TNORM TNORM2 "
+                              "TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
+                              "ERRORCODE3") +
+                  line.End();
+    LineText totals(record.stamp);
+    for (int q = 6; q < 9; ++q) totals.Add(Fixed(1000 * (q + 1) + 0.25, 3));
+    for (int m = 0; m < 6; ++m) totals.Add(Fixed(1000 * (m + 1) + 0.5, 3));
+    for (uint32_t counter : record.totals.counters) totals.Add(Fixed(counter, 3));
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 TNORM TNORM2 TNORM3 ") + totals.End();
+    return family;
+}
+
+// G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
+Family G7Family() {
+    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", "", ""};
+    sim::CircuitsDayRecord record;
+    record.stamp = {31, 1, 27, 5};
+    record.twork = 1440;
+    record.thv = -250;
+    record.tworkTotal = 123456;
+    for (int i = 0; i < 2; ++i) {
+        sim::CircuitDayValues circuit;
+        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
+        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
+        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
+        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = 0;
+        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = 1;
+        circuit.heat = 0.375f + float(i);
+        circuit.tnormTotal = uint32_t(54321 + i);
+        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
+        record.circuits.push_back(circuit);
+    }
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    // The F7 stamp order puts the year before the hour; the text is the same.
+    LineText line(record.stamp);
+    line.Add(Hours(1440)).Add(Hundredths(-250));
+    LineText totals(record.stamp);
+    totals.Add("123456");
+    for (const auto& circuit : record.circuits) {
+        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
+        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
+        for (float value : circuit.volumesAndMasses) line.Add(General(value));
+        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
+        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
+        line.Add(General(circuit.heat));
+        totals.Add(std::to_string(circuit.tnormTotal));
+        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
+    }
+    family.days = HeaderBlock(family.configLine, "AD",
+                              "DATE HOUR TWORK THV TNORM1 TMIN1 TMAX1 TDELTAT1 TSUHOST1 TAVARIA1 ERRORCODE1 MODES1 V1 V2 V3 "
+                              "M1 M2 M3 T1 T2 T3 P1 P2 P3 Q1 TNORM2 TMIN2 TMAX2 TDELTAT2 TSUHOST2 TAVARIA2 ERRORCODE2 "
+                              "MODES2 V4 V5 V6 M4 M5 M6 T4 T5 T6 P4 P5 P6 Q2 ") +
+                  line.End();
+    family.totals = HeaderBlock(family.configLine, "AT",
+                                "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
+                    totals.End();
+    // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
+    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\nCFG SER:G7\n0x0\n";
+    return family;
+}
+
+using FamilyMaker = Family (*)();
+
+class DayFiles : public testing::TestWithParam<std::tuple<LineKind, FamilyMaker>> {
+protected:
+    DayFiles() { platform::SetDecimalSeparator(','); }
+    std::filesystem::path File(const std::string& suffix) const { return folder.Path() / (kNumber + suffix); }
+
+    RecordingUiBridge ui;
+    TempFolder folder;
+};
+
+TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
+    const auto [lineKind, makeFamily] = GetParam();
+    const Family family = makeFamily();
+    SCOPED_TRACE(family.name);
+    if (!family.readAll) WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, family.configLine));
+    sim::Simulator device(family.meter, Patience());
+
+    ReadingOptions options;
+    options.line = lineKind;
+    options.readAll = family.readAll;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    const size_t records = size_t(std::count(family.days.begin(), family.days.end(), '\n')) - 4;
+    std::vector<int> codes = {1, 3, 6};
+    if (family.readAll) codes.push_back(kStatusConfiguration);
+    codes.push_back(kStatusDayArchive);
+    codes.insert(codes.end(), records, kStatusDayRecord);
+    codes.insert(codes.end(), {26, 24, 5, 21});
+    EXPECT_EQ(result.codes, codes) << device.Log().Dump();
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+    if (family.readAll) {
+        EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(family.stateLines), 0), 0u);
+    }
+}
+
+std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
+    return std::get<1>(info.param)().name + (std::get<0>(info.param) == LineKind::Serial ? "_serial" : "_tcp");
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
+                         testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
+                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &G7Family)),
+                         FamilyParamName);
+
+// The mark the read-state file holds for a JW day: its stamp, first byte least significant.
+std::string DayMarkLine(int day) {
+    const int hour = day % 2 == 1 ? 9 : 10;
+    char text[32];
+    std::snprintf(text, sizeof text, "\r\n0x24%02d06%02d\r\n", hour, day);  // BCD shows its decimal digits
+    return text;
+}
+
+class Readings : public testing::Test {
+protected:
+    Readings() { platform::SetDecimalSeparator(','); }
+    std::filesystem::path File(const std::string& suffix) const { return folder.Path() / (kNumber + suffix); }
+
+    RecordingUiBridge ui;
+    TempFolder folder;
+};
+
+TEST_F(Readings, ASecondReadingAfterNewDaysWritesOnlyTheNewOnes) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    {
+        sim::Simulator device(JwFamilyOf({14, 13}, {}).meter, Patience());
+        ASSERT_TRUE(ReadDevice(device, folder.Path()).ended);
+    }
+    const Family later = JwFamilyOf({16, 15, 14, 13}, {16, 15});
+    sim::Simulator device(later.meter, Patience());
+    const ReadingResult result = ReadDevice(device, folder.Path());
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 26, 24, 5, 21}));
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(later.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(later.totals));
+    EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(16)), std::string::npos);
+    EXPECT_EQ(result.dayBeginText, "15-06-2024  9");
+    EXPECT_EQ(result.dayEndText, "16-06-2024 10");
+}
+
+TEST_F(Readings, AReadingCutAfterSomeRecordsLosesNothing) {
+    // Exchanges before the day archive: the two identification words and the device number.
+    constexpr int kExchangesBeforeDays = 3;
+    const Family whole = JwFamilyOf({15, 14, 13}, {15, 14, 13});
+    for (size_t k : {0u, 1u, 2u}) {
+        SCOPED_TRACE(k);
+        const std::string seeded = ReadStateBytes(0x24100612, kJwConfig);  // 12 June, hour 10, read before
+        WriteFileBytes(File("_OldDates.DAT"), seeded);
+        {
+            sim::Simulator device(whole.meter, Patience());
+            device.Faults().Push(sim::Fault::None(), kExchangesBeforeDays);
+            device.Faults().Push(sim::Fault::CutAfter(sim::BytesBeforeRecord(whole.meter.archives.at(5), k)));
+            const ReadingResult cut = ReadDevice(device, folder.Path(), {});
+            ASSERT_TRUE(cut.ended);
+            std::vector<int> codes = {1, 3, 6, 9};
+            codes.insert(codes.end(), k, kStatusDayRecord);
+            codes.insert(codes.end(), {kStatusNoDevice, kStatusJobEnded});
+            EXPECT_EQ(cut.codes, codes) << device.Log().Dump();
+            EXPECT_EQ(FileBytes(File("_OldDates.DAT")), seeded);  // the mark stays
+        }
+        sim::Simulator device(whole.meter, Patience());
+        const ReadingResult clean = ReadDevice(device, folder.Path());
+        ASSERT_TRUE(clean.ended);
+        EXPECT_EQ(clean.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 18, 26, 24, 5, 21})) << device.Log().Dump();
+        EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(whole.days));
+        EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(15)), std::string::npos);
+    }
+}
+
+// A JW meter behind gateway 5 with the memories its current values come from.
+sim::DeviceDescription JwBehindGateway(const std::string& number) {
+    sim::DeviceDescription meter = JwFamilyOf({15, 14}, {}).meter;
+    meter.deviceNumber = number;
+    meter.gatewayNumber = 5;
+    std::vector<uint8_t> current(80, 0);
+    const std::vector<uint8_t> flow = sim::EncodeDeviceFloat(1.5f, 4);
+    std::copy(flow.begin(), flow.end(), current.begin());
+    meter.PutBytes(0xE1, 0x0C, 0x500, current);
+    meter.PutBytes(0xE1, 0x0C, 0x92, sim::EncodeDeviceFloat(8.5f, 3));
+    meter.PutBytes(0x87, 0x52, 0x45, {0x02});
+    meter.PutBytes(sim::kClockDevType, sim::kClockDevAddr, 8, std::vector<uint8_t>(55, 0));
+    return meter;
+}
+
+TEST_F(Readings, AWholeJobReportsItsStepsInOrder) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    sim::Simulator device(JwBehindGateway(kNumber), Patience());
+    ReadingOptions options;
+    options.readHours = true;
+    options.connectType = 2;  // TCP: the current values are read too
+    options.gateNumber = 5;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 2, 3, 6, 9, 18, 18, 8, 13, 26, 24, 10, 5, 21})) << device.Log().Dump();
+    EXPECT_NE(FileBytes(File("_CUR.DAT")), "<missing>");
+    EXPECT_EQ(result.deviceNumber, kNumber);
+    EXPECT_EQ(result.dayFileName, kNumber + "_Days.ARH");
+    EXPECT_EQ(result.hourFileName, kNumber + "_Hours.ARH");
+    // A meter without a month archive says so in both month texts.
+    EXPECT_EQ(result.monthBeginText, "Отсутствует");
+    EXPECT_EQ(result.monthEndText, "Отсутствует");
+}
+
+TEST_F(Readings, ASecondJobOnADeviceBeingReadStopsWithoutTouchingItsFiles) {
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, kJwConfig));
+    const Family family = JwFamily();
+    // The first job's meter is slow to answer its day command; the second job comes meanwhile,
+    // over another line to a meter that answers with the same number.
+    sim::Simulator slow(family.meter, Patience());
+    slow.Faults().Push(sim::Fault::None(), 3);
+    slow.Faults().Push(sim::Fault::Delay(1500ms));
+    auto firstLine = ConnectTo(slow, LineKind::Tcp);
+    ASSERT_TRUE(firstLine);
+    Reading first;
+    first.Start(firstLine.get(), folder.Path(), {});
+    ASSERT_TRUE(first.WaitFor(kStatusDayArchive));
+
+    sim::Simulator other(family.meter, Patience());
+    const ReadingResult second = ReadDevice(other, folder.Path());
+    ASSERT_TRUE(second.ended);
+    EXPECT_EQ(second.codes, std::vector<int>({1, 3, 6, 104, 21}));
+
+    const ReadingResult firstResult = first.Finish();
+    ASSERT_TRUE(firstResult.ended);
+    EXPECT_EQ(firstResult.codes, std::vector<int>({1, 3, 6, 9, 18, 18, 26, 24, 5, 21}));
+    EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
+    EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
+}
+
+}  // namespace
