@@ -1,15 +1,12 @@
 #include "platform/ini_file.h"
 
-#include <atomic>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 
 namespace platform {
@@ -142,46 +139,6 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     close(fd);
     return error;
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        ssize_t count = write(fd, bytes.data(), bytes.size());
-        if (count < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(count));
-    }
-    return 0;
-}
-
-std::string FolderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Writing through a symbolic link replaces the file it points to, not the link.
-std::string ResolvedTarget(const std::string& path) {
-    struct stat info;
-    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr) return path;
-    std::string target(real);
-    free(real);
-    return target;
-}
-
-// Creates a temporary file beside the target that no other writer uses.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(getpid()) + '-' + std::to_string(counter++);
-        int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
 }
 
 }  // namespace
@@ -410,39 +367,12 @@ IniResult IniFile::Modify(Change change) {
     if (IniResult result = change(text); !result) return WriteFailure(result.error);
     std::string bytes = text.Serialize();
     if (bytes == old) return {};
-    return Save(bytes);
+    FileReplaceResult saved = ReplaceFileAtomically(path_, bytes);
+    return saved ? IniResult{} : IniResult::Failure(std::move(saved.error));
 }
 
 IniResult IniFile::WriteFailure(const std::string& reason) const {
     return IniResult::Failure("Не удалось записать файл \"" + path_ + "\": " + reason);
-}
-
-IniResult IniFile::Save(const std::string& bytes) const {
-    std::string target = ResolvedTarget(path_);
-    std::string temporary;
-    int fd = CreateTemporary(target, temporary);
-    if (fd < 0) return WriteFailure(ErrorText(errno));
-
-    // The new file keeps the permissions of the one it replaces.
-    struct stat old;
-    if (stat(target.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return WriteFailure(ErrorText(error));
-    }
-    // The rename itself reaches the disk only with its folder; a failure here loses nothing
-    // that a crash a moment earlier would not have lost.
-    int folder = open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return {};
 }
 
 }  // namespace platform

@@ -124,7 +124,6 @@ public:
 private:
     template <typename Change>
     IniResult Modify(Change change);
-    IniResult Save(const std::string& bytes) const;
     IniResult WriteFailure(const std::string& reason) const;
 
     std::string path_;

@@ -1,10 +1,5 @@
 #include "reader/read_state_file.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "platform/cp1251.h"
 #include "reader/archive_text_file.h"
 #include "reader/lorvenixive_data.h"
@@ -86,34 +82,6 @@ void ParseCounts(std::string_view line, ReadState& state) {
     state.jurnalMarkCount = *journal;
 }
 
-int WriteAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t put = write(fd, bytes.data(), bytes.size());
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<size_t>(put));
-    }
-    return 0;
-}
-
-// A new file beside the target that no other writer uses.
-int CreateTemporary(const std::string& target, std::string& temporary) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = target + ".tmp" + std::to_string(getpid()) + '-' + std::to_string(counter++);
-        const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    return -1;
-}
-
-std::string FolderOf(const std::filesystem::path& path) {
-    const std::filesystem::path folder = path.parent_path();
-    return folder.empty() ? "." : folder.string();
-}
-
 }  // namespace
 
 std::string ReadStateText(const ReadState& state) {
@@ -145,27 +113,7 @@ ReadState ParseReadState(std::string_view fileBytes) {
 }
 
 bool ReplaceFileWhole(const std::filesystem::path& path, std::string_view bytes) {
-    const std::string target = path.string();
-    std::string temporary;
-    const int fd = CreateTemporary(target, temporary);
-    if (fd < 0) return false;
-    int error = WriteAll(fd, bytes);
-    if (error == 0 && fsync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && rename(temporary.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return false;
-    }
-    // The rename reaches the disk only with its folder. Should that flush fail, a crash could
-    // bring back the old file, which is whole: the next job then reads some records again,
-    // which is no reason to call the save failed.
-    const int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder >= 0) {
-        fsync(folder);
-        close(folder);
-    }
-    return true;
+    return platform::ReplaceFileAtomically(path.string(), bytes).ok;
 }
 
 void LorvenixiveDataClass::LoadOldDates() {

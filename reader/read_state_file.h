@@ -53,7 +53,6 @@ std::string ReadStateText(const ReadState& state);
 // The state a file's bytes hold, as LoadOldDates takes it (rules above).
 ReadState ParseReadState(std::string_view fileBytes);
 
-// Replaces the file at `path` by `bytes` as a whole: written to a new file beside it, flushed
-// to the disk, renamed over it. False, with the old file untouched and no temporary file left,
-// when any step failed.
+// Replaces the file at `path` by `bytes` as a whole (platform::ReplaceFileAtomically). False,
+// with the old file untouched and no temporary file left, when any step failed.
 bool ReplaceFileWhole(const std::filesystem::path& path, std::string_view bytes);

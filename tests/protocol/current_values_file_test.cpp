@@ -4,8 +4,6 @@
 // leaves a wrong or half-written file behind.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +20,7 @@
 #include "protocol/current_values_file.h"
 #include "sim/device_values.h"
 #include "sim/simulator.h"
+#include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
 
 using namespace std::chrono_literals;
@@ -200,17 +199,13 @@ TEST_F(CurrentValuesFile, AFailedReadingLeavesTheOldFileAsItWas) {
 TEST_F(CurrentValuesFile, AFullDiskIsAFailureAndTheOldFileStays) {
     const fs::path target = folder_ / "77_CUR.DAT";
     WriteWhole(target, "old\r\n");
-    // The file size limit makes the disk full for this process: writes past 64 bytes fail.
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto previousHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 64;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved1 = Save(JwMeter("77"), true);
-    const bool saved2 = Save(JwMeter("77"), false);
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, previousHandler);
+    bool saved1 = true;
+    bool saved2 = true;
+    {
+        const FileSizeLimit fullDisk(64);  // writes past 64 bytes fail
+        saved1 = Save(JwMeter("77"), true);
+        saved2 = Save(JwMeter("77"), false);
+    }
 
     EXPECT_FALSE(saved1);
     EXPECT_FALSE(saved2);

@@ -4,11 +4,9 @@
 // the expected files are written out in full.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -22,6 +20,7 @@
 #include "platform/worker_register.h"
 #include "reader/lorvenixive_data.h"
 #include "reader/read_job_body.h"
+#include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
 #include "tests/reader/day_files_fixture.h"
 
@@ -239,25 +238,6 @@ TEST_F(MonthFileTest, ATotalsFileThatCannotBeCreatedFailsAndLeavesTheMonthFileOp
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Невозможно создать Файл с именем 7_TotalMonth.ARH !");
 }
-
-// Makes every file write beyond the limit fail as a full disk would.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the failing write returns EFBIG instead
-        rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 TEST_F(MonthFileTest, AFullDiskMakesTheWriterAndTheClosesFail) {
     const std::vector<RecordBytes> records(60, MonthRecord(3));

@@ -2,10 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -13,6 +11,7 @@
 
 #include "in_job.h"
 #include "protocol/value_codings.h"
+#include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
 
 namespace {
@@ -180,26 +179,6 @@ TEST_F(ReadStateFileTest, ReplacesTheFileWithANewOneInsteadOfRewritingIt) {
     EXPECT_EQ(FileBytes(path), "new marks\r\n");
     EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"1_OldDates.DAT"});
 }
-
-// File size limit for the process while it lives; writes past it fail with EFBIG.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &previous_);
-        rlimit limit = previous_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &previous_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-
-private:
-    rlimit previous_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(ReadStateFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     const std::filesystem::path path = folder.Path() / "1_OldDates.DAT";

@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
 
 #include "platform/ini_file.h"
 #include "storage/options_file.h"
+#include "support/file_size_limit.h"
 
 namespace {
 
@@ -19,25 +18,6 @@ std::string ReadBytes(const std::filesystem::path& path) {
     bytes << in.rdbuf();
     return bytes.str();
 }
-
-// Makes every file write beyond the limit fail as a full disk would, for root too.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldHandler_ = signal(SIGXFSZ, SIG_IGN);  // the failing write returns EFBIG instead
-        rlimit limit{bytes, old_.rlim_max};
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        signal(SIGXFSZ, oldHandler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t oldHandler_;
-};
 
 class OptionsFileTest : public ::testing::Test {
 protected:
