@@ -1,0 +1,352 @@
+// How long a whole read job takes over a serial line against what the line itself forces.
+//
+// A simulated meter is served on a pseudo-terminal; the simulator paces every byte it sends at
+// the chosen baud rate (10 bits a byte) and waits the chosen turnaround before each answer.
+// The program reads it through its own serial line and read sequence, into a temporary folder.
+// The line budget is what no program could avoid on such a line:
+//   - every byte of both directions at the baud rate (the pty does not pace the program's own
+//     bytes, so this part is charged although the simulated line did not make the program wait
+//     for it),
+//   - one turnaround per answer: per run of device bytes in the byte log,
+//   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the
+//     one wait for a byte without an answer that ends the purge after it on a serial line,
+//   - no gateway pauses: the meter is reached directly.
+// The ratio wall/budget above 1 is time the program adds of its own.
+//
+//   bench_read_bench [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N]
+
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/decimal_separator.h"
+#include "platform/ui_bridge.h"
+#include "platform/worker_register.h"
+#include "ports/rs232.h"
+#include "protocol/read_status.h"
+#include "reader/lorvenixive_data.h"
+#include "sim/day_records.h"
+#include "sim/device_values.h"
+#include "sim/meter_catalog.h"
+#include "sim/simulator.h"
+
+using namespace std::chrono;
+
+namespace {
+
+constexpr uint8_t kCommandHours = 4;
+const std::string kNumber = "4711";
+// A modem job: the current values are left out, as the catalog meters serve none.
+constexpr int kConnectTypeModem = 1;
+
+struct Options {
+    int baud = 19200;
+    int turnaroundMs = 5;
+    int hours = 720;
+    int days = 365;
+};
+
+// Message boxes are answered with their default button and written to stderr, so that a
+// reading that goes wrong says why.
+class ConsoleBridge final : public platform::UiBridge {
+public:
+    ConsoleBridge() { platform::SetUiBridge(this); }
+    ~ConsoleBridge() override { platform::SetUiBridge(nullptr); }
+    platform::MessageResult ShowMessage(const platform::MessageBoxRequest& request) override {
+        std::fprintf(stderr, "message: %s: %s\n", request.caption.c_str(), request.text.c_str());
+        return request.defaultButton;
+    }
+    void RunOnUiThread(const std::function<void()>& function) override {
+        std::lock_guard<std::mutex> guard(lock_);
+        function();
+    }
+
+private:
+    std::mutex lock_;
+};
+
+// The program's serial line, passed through, counting its resynchronisations and the time
+// spent in them.
+class CountingLine final : public Port {
+public:
+    explicit CountingLine(RS232& line) : line_(line) { state.store(line.state.load()); }
+
+    void Resync() override {
+        const auto start = steady_clock::now();
+        Port::Resync();
+        resyncTime += steady_clock::now() - start;
+        ++resyncs;
+    }
+    bool Open(const std::string& connect) override { return line_.Open(connect); }
+    void Close() override { line_.Close(); }
+    int GetError() override { return line_.GetError(); }
+    void Purge() override { line_.Purge(); }
+    void Read(uint8_t* buffer, unsigned count, unsigned& got) override { line_.Read(buffer, count, got); }
+    void Write(const uint8_t* buffer, unsigned count, unsigned& put) override { line_.Write(buffer, count, put); }
+    void Stop() override { line_.Stop(); }
+    void Resume() override { line_.Resume(); }
+    bool IsStopped() override { return line_.IsStopped(); }
+    void SetLongTimeout() override { line_.SetLongTimeout(); }
+    void SetShortTimeout() override { line_.SetShortTimeout(); }
+    void SetTimeout(int ms) override { line_.SetTimeout(ms); }
+    bool GetModemStatus(unsigned& status) override { return line_.GetModemStatus(status); }
+
+    int resyncs = 0;
+    steady_clock::duration resyncTime{};
+
+private:
+    RS232& line_;
+};
+
+// ---- the meters ----
+
+sys_days FirstDay(int count) { return sys_days{year{2024} / June / 30} - days{count - 1}; }
+
+sim::DayStamp StampOf(sys_days day, int hour) {
+    const year_month_day date{day};
+    return {int(unsigned(date.day())), int(unsigned(date.month())), int(date.year()) % 100, hour};
+}
+
+// Newest first, the day of the stamp ending the archive being 30 June 2024.
+std::vector<sim::DayStamp> DayStamps(int count) {
+    std::vector<sim::DayStamp> stamps;
+    for (int i = count - 1; i >= 0; --i) stamps.push_back(StampOf(FirstDay(count) + days{i}, 0));
+    return stamps;
+}
+
+std::vector<sim::DayStamp> HourStamps(int count) {
+    std::vector<sim::DayStamp> stamps;
+    const sys_days lastDay = FirstDay(1);
+    for (int i = 0; i < count; ++i) stamps.push_back(StampOf(lastDay - days{i / 24}, 23 - i % 24));
+    return stamps;
+}
+
+void SetHourRecords(sim::DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
+    sim::Archive& hours = meter.archives[kCommandHours];
+    hours.records.clear();
+    for (const auto& record : records) hours.records.push_back(sim::AsArchiveRecord(record, hours.format));
+}
+
+// Hour records of the given length, newest first: the stamp in BCD (day, month, hour, year; on
+// the F7 platform day, month, year, hour) and zero values after it.
+std::vector<std::vector<uint8_t>> HourRecords(int count, size_t length, bool series7) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const sim::DayStamp& stamp : HourStamps(count)) {
+        std::vector<uint8_t> record(length, 0);
+        record[0] = sim::EncodeBcd(stamp.day), record[1] = sim::EncodeBcd(stamp.month);
+        record[series7 ? 2 : 3] = sim::EncodeBcd(stamp.year % 100);
+        record[series7 ? 3 : 2] = sim::EncodeBcd(stamp.hour);
+        records.push_back(record);
+    }
+    return records;
+}
+
+// The base hour record of a meter with TNORM2: a 10-byte head and eight floats.
+constexpr size_t kJwHourBytes = 10 + 8 * 4;
+// The F7 hour record: a 7-byte head and one 48-byte block per circuit.
+constexpr size_t kU7HourBytes = 7 + 48 * 3;
+
+// JW: base layout with TNORM2; day records with their totals part.
+sim::DeviceDescription JwMeter(const Options& options) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber);
+    std::vector<std::vector<uint8_t>> dayRecords;
+    for (const sim::DayStamp& stamp : DayStamps(options.days)) {
+        sim::BaseDayRecord record;
+        record.stamp = stamp;
+        record.minutes = {1440, 30, 90, 6, 1380};
+        record.floats = {10.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};
+        record.withTotals = true;
+        record.gapBeforeTotals = 8;
+        record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, 500, 600, 700}, 0,
+                         {20000, 19000, 0}};
+        dayRecords.push_back(sim::EncodeDayRecord(record));
+    }
+    sim::SetDayRecords(meter, dayRecords);
+    SetHourRecords(meter, HourRecords(options.hours, kJwHourBytes, false));
+    return meter;
+}
+
+// U7: the F7 platform with three circuits.
+sim::DeviceDescription U7Meter(const Options& options) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::U7, kNumber);
+    std::vector<std::vector<uint8_t>> dayRecords;
+    for (const sim::DayStamp& stamp : DayStamps(options.days)) {
+        sim::CircuitsDayRecord record;
+        record.stamp = stamp;
+        record.twork = 1440;
+        record.tworkTotal = 123456;
+        record.circuits.resize(3);
+        for (auto& circuit : record.circuits) {
+            circuit.minutes[0] = 1440;
+            circuit.heat = 0.375f;
+            circuit.tnormTotal = 54321;
+        }
+        dayRecords.push_back(sim::EncodeDayRecord(record));
+    }
+    sim::SetDayRecords(meter, dayRecords);
+    SetHourRecords(meter, HourRecords(options.hours, kU7HourBytes, true));
+    return meter;
+}
+
+// ---- one reading ----
+
+struct Measured {
+    bool ended = false;
+    int lastCode = 0;
+    size_t dayRecords = 0, hourRecords = 0;
+    double wallSeconds = 0;
+    size_t toDevice = 0, fromDevice = 0, answers = 0;
+    int resyncs = 0;
+    double resyncSeconds = 0;
+};
+
+class Job {
+public:
+    void OnCode(int code) {
+        std::lock_guard<std::mutex> guard(lock_);
+        if (code == kStatusDayRecord) ++dayRecords_;
+        if (code == kStatusHourRecord) ++hourRecords_;
+        if (code != kStatusJobEnded && code != kStatusDayRecord && code != kStatusHourRecord) lastCode_ = code;
+        if (code == kStatusJobEnded) ended_ = true, endedAt_ = steady_clock::now();
+        changed_.notify_all();
+    }
+    bool WaitEnd(seconds limit) {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, limit, [&] { return ended_; });
+    }
+    void Fill(Measured& measured, steady_clock::time_point start) {
+        std::lock_guard<std::mutex> guard(lock_);
+        measured.ended = ended_;
+        measured.lastCode = lastCode_;
+        measured.dayRecords = dayRecords_;
+        measured.hourRecords = hourRecords_;
+        measured.wallSeconds = duration<double>(endedAt_ - start).count();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool ended_ = false;
+    int lastCode_ = 0;
+    size_t dayRecords_ = 0, hourRecords_ = 0;
+    steady_clock::time_point endedAt_;
+};
+
+std::filesystem::path MakeFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "read-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) return {};
+    return pattern;
+}
+
+// An earlier job's read state: no marks, and the configuration line it stored, so that the
+// reading is of the archives alone.
+void SeedReadState(const std::filesystem::path& folder, const std::string& series) {
+    std::ofstream file(folder / (kNumber + "_OldDates.DAT"), std::ios::binary);
+    file << "0x0\r\n0x0\r\n0x0\r\n0x0\r\nCFG SER:" << series << "\r\n0x0\r\n";
+}
+
+bool Read(sim::DeviceDescription meter, const Options& options, Measured& measured) {
+    sim::SimulatorOptions simOptions;
+    simOptions.pacing = {options.baud, milliseconds(options.turnaroundMs)};
+    sim::Simulator device(std::move(meter), simOptions);
+    if (!device.StartPty()) {
+        std::fprintf(stderr, "simulator: %s\n", device.Error().c_str());
+        return false;
+    }
+    RS232 serial(unsigned(options.baud), false);
+    if (!serial.Open(device.SlavePath())) return false;
+    CountingLine line(serial);
+    const std::filesystem::path folder = MakeFolder();
+    if (folder.empty()) return false;
+    SeedReadState(folder, device.Device().series);
+
+    Job job;
+    const auto start = steady_clock::now();
+    LorvenixiveDataClass::Launch(0, false, "", &line, 0, [&](int, int code) { job.OnCode(code); }, false, true, kConnectTypeModem,
+                                 folder);
+    const bool ended = job.WaitEnd(seconds(3600)) && platform::WorkerRegister::Global().WaitEmpty(seconds(10));
+    job.Fill(measured, start);
+    measured.ended = ended;
+
+    const auto entries = device.Log().Entries();
+    bool inAnswer = false;
+    for (const sim::LoggedByte& entry : entries) {
+        const bool fromDevice = entry.direction == sim::Direction::FromDevice;
+        (fromDevice ? measured.fromDevice : measured.toDevice)++;
+        if (fromDevice && !inAnswer) ++measured.answers;
+        inAnswer = fromDevice;
+    }
+    measured.resyncs = line.resyncs;
+    measured.resyncSeconds = duration<double>(line.resyncTime).count();
+    device.Stop();
+    std::filesystem::remove_all(folder);
+    return ended;
+}
+
+void Report(const char* what, const Options& options, const Measured& m) {
+    const double byteSeconds = 10.0 / options.baud;
+    const double toSeconds = double(m.toDevice) * byteSeconds, fromSeconds = double(m.fromDevice) * byteSeconds;
+    const double turnarounds = double(m.answers) * options.turnaroundMs / 1000.0;
+    const double pauses = m.resyncs * (0.1 + RS232::kAttemptMs / 1000.0);
+    const double budget = toSeconds + fromSeconds + turnarounds + pauses;
+    std::printf("%s: read %zu day records, %zu hour records; job %s (last code %d)\n", what, m.dayRecords,
+                m.hourRecords, m.ended ? "ended" : "DID NOT END", m.lastCode);
+    std::printf("  bytes to device %zu (%.3f s), from device %zu (%.3f s), answers %zu (%.3f s of turnaround)\n",
+                m.toDevice, toSeconds, m.fromDevice, fromSeconds, m.answers, turnarounds);
+    std::printf("  resyncs %d: fixed pauses %.3f s (100 ms + %d ms purge silence each); measured inside them %.3f s\n",
+                m.resyncs, pauses, RS232::kAttemptMs, m.resyncSeconds);
+    std::printf("  wall %.3f s, line budget %.3f s, ratio %.3f\n", m.wallSeconds, budget, m.wallSeconds / budget);
+    std::printf("  wall outside resyncs %.3f s against bytes and turnarounds %.3f s: ratio %.3f\n",
+                m.wallSeconds - m.resyncSeconds, toSeconds + fromSeconds + turnarounds,
+                (m.wallSeconds - m.resyncSeconds) / (toSeconds + fromSeconds + turnarounds));
+}
+
+bool ParseArguments(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--quick") {
+            options.hours = 24, options.days = 7;
+        } else if (arg == "--baud" && hasValue) {
+            options.baud = std::atoi(argv[++i]);
+        } else if (arg == "--turnaround" && hasValue) {
+            options.turnaroundMs = std::atoi(argv[++i]);
+        } else if (arg == "--hours" && hasValue) {
+            options.hours = std::atoi(argv[++i]);
+        } else if (arg == "--days" && hasValue) {
+            options.days = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return options.baud > 0 && options.turnaroundMs >= 0 && options.hours >= 0 && options.days >= 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (!ParseArguments(argc, argv, options)) {
+        std::fprintf(stderr, "usage: %s [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N]\n", argv[0]);
+        return 2;
+    }
+    ConsoleBridge ui;
+    platform::SetDecimalSeparator(',');
+    std::printf("serial line (pty) at %d baud, 10 bits a byte, turnaround %d ms; %d hour and %d day records each\n",
+                options.baud, options.turnaroundMs, options.hours, options.days);
+    bool allEnded = true;
+    for (const auto& [name, make] : {std::pair{"JW", &JwMeter}, std::pair{"U7", &U7Meter}}) {
+        Measured measured;
+        allEnded = Read(make(options), options, measured) && allEnded;
+        Report(name, options, measured);
+    }
+    return allEnded ? 0 : 1;
+}
