@@ -27,8 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/decimal_separator.h"
-#include "platform/ui_bridge.h"
 #include "platform/worker_register.h"
 #include "ports/rs232.h"
 #include "protocol/read_status.h"
@@ -39,6 +39,7 @@
 #include "sim/simulator.h"
 
 using namespace std::chrono;
+using namespace bench;
 
 namespace {
 
@@ -54,80 +55,7 @@ struct Options {
     int days = 365;
 };
 
-// Message boxes are answered with their default button and written to stderr, so that a
-// reading that goes wrong says why.
-class ConsoleBridge final : public platform::UiBridge {
-public:
-    ConsoleBridge() { platform::SetUiBridge(this); }
-    ~ConsoleBridge() override { platform::SetUiBridge(nullptr); }
-    platform::MessageResult ShowMessage(const platform::MessageBoxRequest& request) override {
-        std::fprintf(stderr, "message: %s: %s\n", request.caption.c_str(), request.text.c_str());
-        return request.defaultButton;
-    }
-    void RunOnUiThread(const std::function<void()>& function) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        function();
-    }
-
-private:
-    std::mutex lock_;
-};
-
-// The program's serial line, passed through, counting its resynchronisations and the time
-// spent in them.
-class CountingLine final : public Port {
-public:
-    explicit CountingLine(RS232& line) : line_(line) { state.store(line.state.load()); }
-
-    void Resync() override {
-        const auto start = steady_clock::now();
-        Port::Resync();
-        resyncTime += steady_clock::now() - start;
-        ++resyncs;
-    }
-    bool Open(const std::string& connect) override { return line_.Open(connect); }
-    void Close() override { line_.Close(); }
-    int GetError() override { return line_.GetError(); }
-    void Purge() override { line_.Purge(); }
-    void Read(uint8_t* buffer, unsigned count, unsigned& got) override { line_.Read(buffer, count, got); }
-    void Write(const uint8_t* buffer, unsigned count, unsigned& put) override { line_.Write(buffer, count, put); }
-    void Stop() override { line_.Stop(); }
-    void Resume() override { line_.Resume(); }
-    bool IsStopped() override { return line_.IsStopped(); }
-    void SetLongTimeout() override { line_.SetLongTimeout(); }
-    void SetShortTimeout() override { line_.SetShortTimeout(); }
-    void SetTimeout(int ms) override { line_.SetTimeout(ms); }
-    bool GetModemStatus(unsigned& status) override { return line_.GetModemStatus(status); }
-
-    int resyncs = 0;
-    steady_clock::duration resyncTime{};
-
-private:
-    RS232& line_;
-};
-
 // ---- the meters ----
-
-sys_days FirstDay(int count) { return sys_days{year{2024} / June / 30} - days{count - 1}; }
-
-sim::DayStamp StampOf(sys_days day, int hour) {
-    const year_month_day date{day};
-    return {int(unsigned(date.day())), int(unsigned(date.month())), int(date.year()) % 100, hour};
-}
-
-// Newest first, the day of the stamp ending the archive being 30 June 2024.
-std::vector<sim::DayStamp> DayStamps(int count) {
-    std::vector<sim::DayStamp> stamps;
-    for (int i = count - 1; i >= 0; --i) stamps.push_back(StampOf(FirstDay(count) + days{i}, 0));
-    return stamps;
-}
-
-std::vector<sim::DayStamp> HourStamps(int count) {
-    std::vector<sim::DayStamp> stamps;
-    const sys_days lastDay = FirstDay(1);
-    for (int i = 0; i < count; ++i) stamps.push_back(StampOf(lastDay - days{i / 24}, 23 - i % 24));
-    return stamps;
-}
 
 void SetHourRecords(sim::DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
     sim::Archive& hours = meter.archives[kCommandHours];
@@ -135,41 +63,13 @@ void SetHourRecords(sim::DeviceDescription& meter, const std::vector<std::vector
     for (const auto& record : records) hours.records.push_back(sim::AsArchiveRecord(record, hours.format));
 }
 
-// Hour records of the given length, newest first: the stamp in BCD (day, month, hour, year; on
-// the F7 platform day, month, year, hour) and zero values after it.
-std::vector<std::vector<uint8_t>> HourRecords(int count, size_t length, bool series7) {
-    std::vector<std::vector<uint8_t>> records;
-    for (const sim::DayStamp& stamp : HourStamps(count)) {
-        std::vector<uint8_t> record(length, 0);
-        record[0] = sim::EncodeBcd(stamp.day), record[1] = sim::EncodeBcd(stamp.month);
-        record[series7 ? 2 : 3] = sim::EncodeBcd(stamp.year % 100);
-        record[series7 ? 3 : 2] = sim::EncodeBcd(stamp.hour);
-        records.push_back(record);
-    }
-    return records;
-}
-
-// The base hour record of a meter with TNORM2: a 10-byte head and eight floats.
-constexpr size_t kJwHourBytes = 10 + 8 * 4;
 // The F7 hour record: a 7-byte head and one 48-byte block per circuit.
 constexpr size_t kU7HourBytes = 7 + 48 * 3;
 
 // JW: base layout with TNORM2; day records with their totals part.
 sim::DeviceDescription JwMeter(const Options& options) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber);
-    std::vector<std::vector<uint8_t>> dayRecords;
-    for (const sim::DayStamp& stamp : DayStamps(options.days)) {
-        sim::BaseDayRecord record;
-        record.stamp = stamp;
-        record.minutes = {1440, 30, 90, 6, 1380};
-        record.floats = {10.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};
-        record.withTotals = true;
-        record.gapBeforeTotals = 8;
-        record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, 500, 600, 700}, 0,
-                         {20000, 19000, 0}};
-        dayRecords.push_back(sim::EncodeDayRecord(record));
-    }
-    sim::SetDayRecords(meter, dayRecords);
+    sim::SetDayRecords(meter, JwDayRecords(options.days));
     SetHourRecords(meter, HourRecords(options.hours, kJwHourBytes, false));
     return meter;
 }
@@ -203,9 +103,7 @@ struct Measured {
     int lastCode = 0;
     size_t dayRecords = 0, hourRecords = 0;
     double wallSeconds = 0;
-    size_t toDevice = 0, fromDevice = 0, answers = 0;
-    int resyncs = 0;
-    double resyncSeconds = 0;
+    LineTraffic traffic;
 };
 
 class Job {
@@ -240,12 +138,6 @@ private:
     steady_clock::time_point endedAt_;
 };
 
-std::filesystem::path MakeFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "read-bench-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) return {};
-    return pattern;
-}
-
 // An earlier job's read state: no marks, and the configuration line it stored, so that the
 // reading is of the archives alone.
 void SeedReadState(const std::filesystem::path& folder, const std::string& series) {
@@ -264,7 +156,7 @@ bool Read(sim::DeviceDescription meter, const Options& options, Measured& measur
     RS232 serial(unsigned(options.baud), false);
     if (!serial.Open(device.SlavePath())) return false;
     CountingLine line(serial);
-    const std::filesystem::path folder = MakeFolder();
+    const std::filesystem::path folder = MakeFolder("read-bench");
     if (folder.empty()) return false;
     SeedReadState(folder, device.Device().series);
 
@@ -276,37 +168,16 @@ bool Read(sim::DeviceDescription meter, const Options& options, Measured& measur
     job.Fill(measured, start);
     measured.ended = ended;
 
-    const auto entries = device.Log().Entries();
-    bool inAnswer = false;
-    for (const sim::LoggedByte& entry : entries) {
-        const bool fromDevice = entry.direction == sim::Direction::FromDevice;
-        (fromDevice ? measured.fromDevice : measured.toDevice)++;
-        if (fromDevice && !inAnswer) ++measured.answers;
-        inAnswer = fromDevice;
-    }
-    measured.resyncs = line.resyncs;
-    measured.resyncSeconds = duration<double>(line.resyncTime).count();
+    measured.traffic = TrafficOf(device, line);
     device.Stop();
     std::filesystem::remove_all(folder);
     return ended;
 }
 
 void Report(const char* what, const Options& options, const Measured& m) {
-    const double byteSeconds = 10.0 / options.baud;
-    const double toSeconds = double(m.toDevice) * byteSeconds, fromSeconds = double(m.fromDevice) * byteSeconds;
-    const double turnarounds = double(m.answers) * options.turnaroundMs / 1000.0;
-    const double pauses = m.resyncs * (0.1 + RS232::kAttemptMs / 1000.0);
-    const double budget = toSeconds + fromSeconds + turnarounds + pauses;
     std::printf("%s: read %zu day records, %zu hour records; job %s (last code %d)\n", what, m.dayRecords,
                 m.hourRecords, m.ended ? "ended" : "DID NOT END", m.lastCode);
-    std::printf("  bytes to device %zu (%.3f s), from device %zu (%.3f s), answers %zu (%.3f s of turnaround)\n",
-                m.toDevice, toSeconds, m.fromDevice, fromSeconds, m.answers, turnarounds);
-    std::printf("  resyncs %d: fixed pauses %.3f s (100 ms + %d ms purge silence each); measured inside them %.3f s\n",
-                m.resyncs, pauses, RS232::kAttemptMs, m.resyncSeconds);
-    std::printf("  wall %.3f s, line budget %.3f s, ratio %.3f\n", m.wallSeconds, budget, m.wallSeconds / budget);
-    std::printf("  wall outside resyncs %.3f s against bytes and turnarounds %.3f s: ratio %.3f\n",
-                m.wallSeconds - m.resyncSeconds, toSeconds + fromSeconds + turnarounds,
-                (m.wallSeconds - m.resyncSeconds) / (toSeconds + fromSeconds + turnarounds));
+    ReportBudget(m.traffic, options.baud, options.turnaroundMs, m.wallSeconds);
 }
 
 bool ParseArguments(int argc, char** argv, Options& options) {
