@@ -179,21 +179,23 @@ Family UFamily() {
     return family;
 }
 
-// G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
-Family G7Family() {
-    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", "", ""};
+// The F7 platform: one circuit block per circuit of the meter, 16-bit blocks, little-endian
+// values. The column lines name the groups of every circuit, each group's columns numbered on.
+Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + "\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), true, configLine, "", "", ""};
     sim::CircuitsDayRecord record;
     record.stamp = {31, 1, 27, 5};
     record.twork = 1440;
     record.thv = -250;
     record.tworkTotal = 123456;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < circuitCount; ++i) {
         sim::CircuitDayValues circuit;
         for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
         circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
         for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = 0;
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = 1;
+        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
+        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
         circuit.heat = 0.375f + float(i);
         circuit.tnormTotal = uint32_t(54321 + i);
         for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
@@ -205,7 +207,9 @@ Family G7Family() {
     line.Add(Hours(1440)).Add(Hundredths(-250));
     LineText totals(record.stamp);
     totals.Add("123456");
-    for (const auto& circuit : record.circuits) {
+    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
+    for (int i = 0; i < circuitCount; ++i) {
+        const auto& circuit = record.circuits[size_t(i)];
         for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
         line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
         for (float value : circuit.volumesAndMasses) line.Add(General(value));
@@ -214,19 +218,28 @@ Family G7Family() {
         line.Add(General(circuit.heat));
         totals.Add(std::to_string(circuit.tnormTotal));
         for (double total : circuit.totals) totals.Add(Fixed(total, 3));
+
+        const std::string n = std::to_string(i + 1);
+        auto three = [&](const char* what) {
+            std::string text;
+            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
+            return text;
+        };
+        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
+                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
+                      n + " ";
+        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
     }
-    family.days = HeaderBlock(family.configLine, "AD",
-                              "DATE HOUR TWORK THV TNORM1 TMIN1 TMAX1 TDELTAT1 TSUHOST1 TAVARIA1 ERRORCODE1 MODES1 V1 V2 V3 "
-                              "M1 M2 M3 T1 T2 T3 P1 P2 P3 Q1 TNORM2 TMIN2 TMAX2 TDELTAT2 TSUHOST2 TAVARIA2 ERRORCODE2 "
-                              "MODES2 V4 V5 V6 M4 M5 M6 T4 T5 T6 P4 P5 P6 Q2 ") +
-                  line.End();
-    family.totals = HeaderBlock(family.configLine, "AT",
-                                "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
-                    totals.End();
+    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
+    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
     // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
-    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\nCFG SER:G7\n0x0\n";
+    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\n" + configLine + "0x0\n";
     return family;
 }
+
+Family J7Family() { return CircuitsFamily(sim::Series::J7, "j7", 1); }
+Family G7Family() { return CircuitsFamily(sim::Series::G7, "g7", 2); }
+Family U7Family() { return CircuitsFamily(sim::Series::U7, "u7", 3); }
 
 using FamilyMaker = Family (*)();
 
@@ -271,7 +284,8 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &G7Family)),
+                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &J7Family, &G7Family,
+                                                          &U7Family)),
                          FamilyParamName);
 
 // The mark the read-state file holds for a JW day: its stamp, first byte least significant.
