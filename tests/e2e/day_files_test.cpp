@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -147,16 +148,20 @@ Family VolumeFamily() {
     return family;
 }
 
-// U: three systems, 22 floats, records in two parts.
-Family UFamily() {
-    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+// Three systems: the variant's floats after the minutes and error codes; records in two parts
+// on the U series, 8-bit otherwise. The totals part holds q Q values and 2q M values, named as
+// the first 3q floats.
+Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q) {
+    Family family{name, sim::CatalogMeter(series, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+    const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
     sim::ThreeSystemDayRecord record;
     record.stamp = {5, 3, 26, 7};
     for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
     for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
-    for (int i = 0; i < 22; ++i) record.floats.push_back(float(i) + 0.25f);
-    for (int i = 0; i < 9; ++i) {
-        record.totals.fractions.push_back(i < 6 ? 0.5f : 0.25f);  // M fractions, then Q
+    for (int i = 0; i < floatCount; ++i) record.floats.push_back(float(i) + 0.25f);
+    const int m = 2 * q;
+    for (int i = 0; i < m + q; ++i) {
+        record.totals.fractions.push_back(i < m ? 0.5f : 0.25f);  // M fractions, then Q
         record.totals.integers.push_back(uint32_t(1000 * (i + 1)));
     }
     record.totals.counters = {30000, 29000, 28000};
@@ -167,16 +172,32 @@ Family UFamily() {
     for (uint16_t minutes : record.minutes) line.Add(Hours(minutes));
     for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
     family.days = HeaderBlock(family.configLine, "AD",
-                              "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6 TNORM TNORM2 "
-                              "TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
+                              "DATE HOUR " + floatColumns + " TNORM TNORM2 TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
                               "ERRORCODE3") +
                   line.End();
     LineText totals(record.stamp);
-    for (int q = 6; q < 9; ++q) totals.Add(Fixed(1000 * (q + 1) + 0.25, 3));
-    for (int m = 0; m < 6; ++m) totals.Add(Fixed(1000 * (m + 1) + 0.5, 3));
+    for (int k = m; k < m + q; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.25, 3));
+    for (int k = 0; k < m; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.5, 3));
     for (uint32_t counter : record.totals.counters) totals.Add(Fixed(counter, 3));
-    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 TNORM TNORM2 TNORM3 ") + totals.End();
+    std::string totalsNames = "DATE HOUR ";
+    std::istringstream names(floatColumns);
+    std::string columnName;
+    for (int k = 0; k < m + q && names >> columnName; ++k) totalsNames += columnName + " ";
+    family.totals = HeaderBlock(family.configLine, "AT", totalsNames + "TNORM TNORM2 TNORM3 ") + totals.End();
     return family;
+}
+
+Family UFamily() {
+    return ThreeSystemFamily(sim::Series::U, "u", "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3);
+}
+Family U40Family() {
+    return ThreeSystemFamily(sim::Series::U40, "u40",
+                             "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
+                             "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 9);
+}
+Family ThreeSystem19Family() {
+    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19",
+                             "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3);
 }
 
 // The F7 platform: one circuit block per circuit of the meter, 16-bit blocks, little-endian
@@ -284,7 +305,8 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &J7Family, &G7Family,
+                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &U40Family,
+                                                          &ThreeSystem19Family, &J7Family, &G7Family,
                                                           &U7Family)),
                          FamilyParamName);
 
