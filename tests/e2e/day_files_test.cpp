@@ -123,6 +123,50 @@ Family JFamily() {
     return family;
 }
 
+// L and F: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
+// after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
+Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {9, 11, 25, 12};
+    record.minutes = {1435, 12, 45, 3, 1380, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM2 TSUHOST TAVARIA TNKP
+    record.headExtra = {42, 0x81};                          // ERRORCODE MODES
+    record.floats = {3.5f, 1.25f, 1.125f, 0.75f, 60.5f, 35.25f};  // Q1 M1 M2 M3 T1 T2
+    if (withT3) record.floats.push_back(12.5f);
+    record.floats.push_back(5.5f), record.floats.push_back(4.75f);  // P1 P2
+    record.withTotals = true;
+    record.gapBeforeTotals = 8;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0, 0}, {1000, 2000, 3000, 4000, 500, 0, 0}, 0, {21000, 19500, 0}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    const auto& f = record.floats;
+    const size_t p1 = withT3 ? 7 : 6;
+    LineText line(record.stamp);
+    for (size_t i : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5), p1, p1 + 1}) line.Add(General(f[i]));
+    line.Add(Hours(1435)).Add(Hours(12)).Add(Hours(45)).Raw(Hours(3)).Raw(" ");
+    line.Add(General(f[3]));
+    if (withT3) line.Add(General(f[6]));
+    line.Add(Hours(1380)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("42").Add("129");
+    family.days = HeaderBlock(configLine, "AD",
+                              std::string("DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 ") + (withT3 ? "T3 " : "") +
+                                  "TNORM2 TSUHOST TAVARIA TNKP ERRORCODE MODES ") +
+                  line.End();
+    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(500.375, 3))
+                        .Add(Fixed(1000.5, 3))
+                        .Add(Fixed(2000.25, 3))
+                        .Add(Fixed(21000, 3))
+                        .Add(Fixed(3000.125, 3))
+                        .Add(Fixed(4000.75, 3))
+                        .Add(Fixed(19500, 3))
+                        .End();
+    return family;
+}
+
+Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
+Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
+
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
     Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
@@ -305,7 +349,7 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &U40Family,
+                                          testing::Values(&JwFamily, &JFamily, &LFamily, &FFamily, &VolumeFamily, &UFamily, &U40Family,
                                                           &ThreeSystem19Family, &J7Family, &G7Family,
                                                           &U7Family)),
                          FamilyParamName);
