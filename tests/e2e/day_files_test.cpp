@@ -123,7 +123,7 @@ Family JFamily() {
     return family;
 }
 
-// L and F: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
+// L, F and F5: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
 // after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
 Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
     const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
@@ -166,6 +166,7 @@ Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
 
 Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
 Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
+Family F5Family() { return LfFamily(sim::Series::F5, "f5", true); }  // an F meter by its layout
 
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
@@ -349,7 +350,7 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &LFamily, &FFamily, &VolumeFamily, &UFamily, &U40Family,
+                                          testing::Values(&JwFamily, &JFamily, &LFamily, &FFamily, &F5Family, &VolumeFamily, &UFamily, &U40Family,
                                                           &ThreeSystem19Family, &J7Family, &G7Family,
                                                           &U7Family)),
                          FamilyParamName);
