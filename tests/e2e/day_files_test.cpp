@@ -101,9 +101,11 @@ Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written)
 
 Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
 
-// J: base layout without totals in the record; one totals line from the clock chip.
-Family JFamily() {
-    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", "", ""};
+// J and G: base layout without totals in the record; one totals line from the clock chip. G's
+// identification adds no value to the record, so its lines are J's.
+Family ClockTotalsFamily(sim::Series series, const std::string& name) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
     sim::BaseDayRecord record;
     record.stamp = {1, 12, 25, 0};
     record.minutes = {1440, 0, 60, 3};
@@ -122,6 +124,9 @@ Family JFamily() {
                     LineText({2, 12, 25, 8}).Add(Fixed(400.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
     return family;
 }
+
+Family JFamily() { return ClockTotalsFamily(sim::Series::J, "j"); }
+Family GFamily() { return ClockTotalsFamily(sim::Series::G, "g"); }
 
 // L, F and F5: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
 // after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
@@ -350,7 +355,7 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &LFamily, &FFamily, &F5Family, &VolumeFamily, &UFamily, &U40Family,
+                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family, &VolumeFamily, &UFamily, &U40Family,
                                                           &ThreeSystem19Family, &J7Family, &G7Family,
                                                           &U7Family)),
                          FamilyParamName);
