@@ -173,6 +173,48 @@ Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
 Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
 Family F5Family() { return LfFamily(sim::Series::F5, "f5", true); }  // an F meter by its layout
 
+// G5: the F head with TNORM3 where the others hold TNORM2, then a second error code, TNORM2,
+// TAVARIA2 and TDELTAT2; Q2, M4 and T3 T4 in the floats; its totals part 16 bytes after them.
+Family G5Family() {
+    const std::string configLine = "CFG SER:G5 dTMIN:3,00\n";
+    Family family{"g5", sim::CatalogMeter(sim::Series::G5, kNumber), false, configLine, "", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {3, 4, 26, 14};
+    record.minutes = {1430, 6, 50, 9, 1200, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM3 TSUHOST TAVARIA TNKP
+    // ERRORCODE MODES ERRORCODE2, TNORM2 = 1320, TAVARIA2 = 36, TDELTAT2 = 42 (most significant byte first)
+    record.headExtra = {7, 0x02, 9, 0x05, 0x28, 0x00, 36, 0x00, 42};
+    // Q1 Q2 M1 M2 M3 M4 T1 T2 T3 T4 P1 P2
+    record.floats = {2.5f, 1.5f, 10.25f, 9.75f, 0.5f, 0.25f, 55.5f, 30.25f, 20.5f, 10.75f, 6.5f, 3.25f};
+    record.withTotals = true;
+    record.gapBeforeTotals = 16;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.625f, 0}, {1000, 2000, 3000, 4000, 500, 600, 0}, 0, {22000, 19800, 18000}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    const auto& f = record.floats;
+    LineText line(record.stamp);
+    for (size_t i : {0, 2, 3, 6, 7, 10, 11}) line.Add(General(f[i]));
+    line.Add(Hours(1430)).Add(Hours(6)).Add(Hours(50)).Raw(Hours(9)).Raw(" ");
+    for (size_t i : {1, 4, 5, 8, 9}) line.Add(General(f[i]));
+    line.Add(Hours(1320)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("7").Add("2");
+    line.Add(Hours(1200)).Add("9").Add(Hours(36)).Add(Hours(42));
+    family.days = HeaderBlock(configLine, "AD",
+                              "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT Q2 M3 M4 T3 T4 TNORM2 TSUHOST TAVARIA "
+                              "TNKP ERRORCODE MODES TNORM3 ERRORCODE2 TAVARIA2 TDELTAT2 ") +
+                  line.End();
+    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 Q2 TNORM3 ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(500.375, 3))
+                        .Add(Fixed(1000.5, 3))
+                        .Add(Fixed(2000.25, 3))
+                        .Add(Fixed(22000, 3))
+                        .Add(Fixed(3000.125, 3))
+                        .Add(Fixed(4000.75, 3))
+                        .Add(Fixed(19800, 3))
+                        .Add(Fixed(600.625, 3))
+                        .Add(Fixed(18000, 3))
+                        .End();
+    return family;
+}
+
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
     Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
@@ -355,7 +397,7 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family, &VolumeFamily, &UFamily, &U40Family,
+                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family, &G5Family, &VolumeFamily, &UFamily, &U40Family,
                                                           &ThreeSystem19Family, &J7Family, &G7Family,
                                                           &U7Family)),
                          FamilyParamName);
