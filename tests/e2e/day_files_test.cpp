@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,9 +101,11 @@ Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written)
 
 Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
 
-// J: base layout without totals in the record; one totals line from the clock chip.
-Family JFamily() {
-    Family family{"j", sim::CatalogMeter(sim::Series::J, kNumber), false, "CFG SER:J dTMIN:3,00\n", "", "", ""};
+// J and G: base layout without totals in the record; one totals line from the clock chip. G's
+// identification adds no value to the record, so its lines are J's.
+Family ClockTotalsFamily(sim::Series series, const std::string& name) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
     sim::BaseDayRecord record;
     record.stamp = {1, 12, 25, 0};
     record.minutes = {1440, 0, 60, 3};
@@ -119,6 +122,96 @@ Family JFamily() {
     // The clock's stamp: day, month, hour, year.
     family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM ") +
                     LineText({2, 12, 25, 8}).Add(Fixed(400.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
+    return family;
+}
+
+Family JFamily() { return ClockTotalsFamily(sim::Series::J, "j"); }
+Family GFamily() { return ClockTotalsFamily(sim::Series::G, "g"); }
+
+// L, F and F5: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
+// after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
+Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {9, 11, 25, 12};
+    record.minutes = {1435, 12, 45, 3, 1380, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM2 TSUHOST TAVARIA TNKP
+    record.headExtra = {42, 0x81};                          // ERRORCODE MODES
+    record.floats = {3.5f, 1.25f, 1.125f, 0.75f, 60.5f, 35.25f};  // Q1 M1 M2 M3 T1 T2
+    if (withT3) record.floats.push_back(12.5f);
+    record.floats.push_back(5.5f), record.floats.push_back(4.75f);  // P1 P2
+    record.withTotals = true;
+    record.gapBeforeTotals = 8;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0, 0}, {1000, 2000, 3000, 4000, 500, 0, 0}, 0, {21000, 19500, 0}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    const auto& f = record.floats;
+    const size_t p1 = withT3 ? 7 : 6;
+    LineText line(record.stamp);
+    for (size_t i : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5), p1, p1 + 1}) line.Add(General(f[i]));
+    line.Add(Hours(1435)).Add(Hours(12)).Add(Hours(45)).Raw(Hours(3)).Raw(" ");
+    line.Add(General(f[3]));
+    if (withT3) line.Add(General(f[6]));
+    line.Add(Hours(1380)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("42").Add("129");
+    family.days = HeaderBlock(configLine, "AD",
+                              std::string("DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 ") + (withT3 ? "T3 " : "") +
+                                  "TNORM2 TSUHOST TAVARIA TNKP ERRORCODE MODES ") +
+                  line.End();
+    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(500.375, 3))
+                        .Add(Fixed(1000.5, 3))
+                        .Add(Fixed(2000.25, 3))
+                        .Add(Fixed(21000, 3))
+                        .Add(Fixed(3000.125, 3))
+                        .Add(Fixed(4000.75, 3))
+                        .Add(Fixed(19500, 3))
+                        .End();
+    return family;
+}
+
+Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
+Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
+Family F5Family() { return LfFamily(sim::Series::F5, "f5", true); }  // an F meter by its layout
+
+// G5: the F head with TNORM3 where the others hold TNORM2, then a second error code, TNORM2,
+// TAVARIA2 and TDELTAT2; Q2, M4 and T3 T4 in the floats; its totals part 16 bytes after them.
+Family G5Family() {
+    const std::string configLine = "CFG SER:G5 dTMIN:3,00\n";
+    Family family{"g5", sim::CatalogMeter(sim::Series::G5, kNumber), false, configLine, "", "", ""};
+    sim::BaseDayRecord record;
+    record.stamp = {3, 4, 26, 14};
+    record.minutes = {1430, 6, 50, 9, 1200, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM3 TSUHOST TAVARIA TNKP
+    // ERRORCODE MODES ERRORCODE2, TNORM2 = 1320, TAVARIA2 = 36, TDELTAT2 = 42 (most significant byte first)
+    record.headExtra = {7, 0x02, 9, 0x05, 0x28, 0x00, 36, 0x00, 42};
+    // Q1 Q2 M1 M2 M3 M4 T1 T2 T3 T4 P1 P2
+    record.floats = {2.5f, 1.5f, 10.25f, 9.75f, 0.5f, 0.25f, 55.5f, 30.25f, 20.5f, 10.75f, 6.5f, 3.25f};
+    record.withTotals = true;
+    record.gapBeforeTotals = 16;
+    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.625f, 0}, {1000, 2000, 3000, 4000, 500, 600, 0}, 0, {22000, 19800, 18000}};
+    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    const auto& f = record.floats;
+    LineText line(record.stamp);
+    for (size_t i : {0, 2, 3, 6, 7, 10, 11}) line.Add(General(f[i]));
+    line.Add(Hours(1430)).Add(Hours(6)).Add(Hours(50)).Raw(Hours(9)).Raw(" ");
+    for (size_t i : {1, 4, 5, 8, 9}) line.Add(General(f[i]));
+    line.Add(Hours(1320)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("7").Add("2");
+    line.Add(Hours(1200)).Add("9").Add(Hours(36)).Add(Hours(42));
+    family.days = HeaderBlock(configLine, "AD",
+                              "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT Q2 M3 M4 T3 T4 TNORM2 TSUHOST TAVARIA "
+                              "TNKP ERRORCODE MODES TNORM3 ERRORCODE2 TAVARIA2 TDELTAT2 ") +
+                  line.End();
+    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 Q2 TNORM3 ") +
+                    LineText(record.stamp)
+                        .Add(Fixed(500.375, 3))
+                        .Add(Fixed(1000.5, 3))
+                        .Add(Fixed(2000.25, 3))
+                        .Add(Fixed(22000, 3))
+                        .Add(Fixed(3000.125, 3))
+                        .Add(Fixed(4000.75, 3))
+                        .Add(Fixed(19800, 3))
+                        .Add(Fixed(600.625, 3))
+                        .Add(Fixed(18000, 3))
+                        .End();
     return family;
 }
 
@@ -147,16 +240,20 @@ Family VolumeFamily() {
     return family;
 }
 
-// U: three systems, 22 floats, records in two parts.
-Family UFamily() {
-    Family family{"u", sim::CatalogMeter(sim::Series::U, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+// Three systems: the variant's floats after the minutes and error codes; records in two parts
+// on the U series, 8-bit otherwise. The totals part holds q Q values and 2q M values, named as
+// the first 3q floats.
+Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q) {
+    Family family{name, sim::CatalogMeter(series, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+    const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
     sim::ThreeSystemDayRecord record;
     record.stamp = {5, 3, 26, 7};
     for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
     for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
-    for (int i = 0; i < 22; ++i) record.floats.push_back(float(i) + 0.25f);
-    for (int i = 0; i < 9; ++i) {
-        record.totals.fractions.push_back(i < 6 ? 0.5f : 0.25f);  // M fractions, then Q
+    for (int i = 0; i < floatCount; ++i) record.floats.push_back(float(i) + 0.25f);
+    const int m = 2 * q;
+    for (int i = 0; i < m + q; ++i) {
+        record.totals.fractions.push_back(i < m ? 0.5f : 0.25f);  // M fractions, then Q
         record.totals.integers.push_back(uint32_t(1000 * (i + 1)));
     }
     record.totals.counters = {30000, 29000, 28000};
@@ -167,33 +264,51 @@ Family UFamily() {
     for (uint16_t minutes : record.minutes) line.Add(Hours(minutes));
     for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
     family.days = HeaderBlock(family.configLine, "AD",
-                              "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6 TNORM TNORM2 "
-                              "TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
+                              "DATE HOUR " + floatColumns + " TNORM TNORM2 TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
                               "ERRORCODE3") +
                   line.End();
     LineText totals(record.stamp);
-    for (int q = 6; q < 9; ++q) totals.Add(Fixed(1000 * (q + 1) + 0.25, 3));
-    for (int m = 0; m < 6; ++m) totals.Add(Fixed(1000 * (m + 1) + 0.5, 3));
+    for (int k = m; k < m + q; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.25, 3));
+    for (int k = 0; k < m; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.5, 3));
     for (uint32_t counter : record.totals.counters) totals.Add(Fixed(counter, 3));
-    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 TNORM TNORM2 TNORM3 ") + totals.End();
+    std::string totalsNames = "DATE HOUR ";
+    std::istringstream names(floatColumns);
+    std::string columnName;
+    for (int k = 0; k < m + q && names >> columnName; ++k) totalsNames += columnName + " ";
+    family.totals = HeaderBlock(family.configLine, "AT", totalsNames + "TNORM TNORM2 TNORM3 ") + totals.End();
     return family;
 }
 
-// G7: the F7 platform with two circuits, 16-bit blocks, little-endian values.
-Family G7Family() {
-    Family family{"g7", sim::CatalogMeter(sim::Series::G7, kNumber), true, "CFG SER:G7\n", "", "", ""};
+Family UFamily() {
+    return ThreeSystemFamily(sim::Series::U, "u", "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3);
+}
+Family U40Family() {
+    return ThreeSystemFamily(sim::Series::U40, "u40",
+                             "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
+                             "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 9);
+}
+Family ThreeSystem19Family() {
+    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19",
+                             "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3);
+}
+
+// The F7 platform: one circuit block per circuit of the meter, 16-bit blocks, little-endian
+// values. The column lines name the groups of every circuit, each group's columns numbered on.
+Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
+    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + "\n";
+    Family family{name, sim::CatalogMeter(series, kNumber), true, configLine, "", "", ""};
     sim::CircuitsDayRecord record;
     record.stamp = {31, 1, 27, 5};
     record.twork = 1440;
     record.thv = -250;
     record.tworkTotal = 123456;
-    for (int i = 0; i < 2; ++i) {
+    for (int i = 0; i < circuitCount; ++i) {
         sim::CircuitDayValues circuit;
         for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
         circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
         for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = 0;
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = 1;
+        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
+        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
         circuit.heat = 0.375f + float(i);
         circuit.tnormTotal = uint32_t(54321 + i);
         for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
@@ -205,7 +320,9 @@ Family G7Family() {
     line.Add(Hours(1440)).Add(Hundredths(-250));
     LineText totals(record.stamp);
     totals.Add("123456");
-    for (const auto& circuit : record.circuits) {
+    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
+    for (int i = 0; i < circuitCount; ++i) {
+        const auto& circuit = record.circuits[size_t(i)];
         for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
         line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
         for (float value : circuit.volumesAndMasses) line.Add(General(value));
@@ -214,19 +331,28 @@ Family G7Family() {
         line.Add(General(circuit.heat));
         totals.Add(std::to_string(circuit.tnormTotal));
         for (double total : circuit.totals) totals.Add(Fixed(total, 3));
+
+        const std::string n = std::to_string(i + 1);
+        auto three = [&](const char* what) {
+            std::string text;
+            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
+            return text;
+        };
+        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
+                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
+                      n + " ";
+        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
     }
-    family.days = HeaderBlock(family.configLine, "AD",
-                              "DATE HOUR TWORK THV TNORM1 TMIN1 TMAX1 TDELTAT1 TSUHOST1 TAVARIA1 ERRORCODE1 MODES1 V1 V2 V3 "
-                              "M1 M2 M3 T1 T2 T3 P1 P2 P3 Q1 TNORM2 TMIN2 TMAX2 TDELTAT2 TSUHOST2 TAVARIA2 ERRORCODE2 "
-                              "MODES2 V4 V5 V6 M4 M5 M6 T4 T5 T6 P4 P5 P6 Q2 ") +
-                  line.End();
-    family.totals = HeaderBlock(family.configLine, "AT",
-                                "DATE HOUR TWORK TNORM1 V1 V2 V3 M1 M2 M3 Q1 TNORM2 V4 V5 V6 M4 M5 M6 Q2 ") +
-                    totals.End();
+    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
+    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
     // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
-    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\nCFG SER:G7\n0x0\n";
+    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\n" + configLine + "0x0\n";
     return family;
 }
+
+Family J7Family() { return CircuitsFamily(sim::Series::J7, "j7", 1); }
+Family G7Family() { return CircuitsFamily(sim::Series::G7, "g7", 2); }
+Family U7Family() { return CircuitsFamily(sim::Series::U7, "u7", 3); }
 
 using FamilyMaker = Family (*)();
 
@@ -271,7 +397,9 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &VolumeFamily, &UFamily, &G7Family)),
+                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family, &G5Family, &VolumeFamily, &UFamily, &U40Family,
+                                                          &ThreeSystem19Family, &J7Family, &G7Family,
+                                                          &U7Family)),
                          FamilyParamName);
 
 // The mark the read-state file holds for a JW day: its stamp, first byte least significant.
