@@ -22,14 +22,6 @@ constexpr Decl kCircuitsHeadColumns[] = {
     {"THV", Coding::Hundredths16LeSigned, 6},
 };
 
-// A value of a circuit block, named by CircuitValueName.
-struct CircuitColumn {
-    const char* stem;
-    int ofThree;  // -1: one per circuit; 0 to 2: which of the circuit's three
-    Coding coding;
-    int offset;  // within the block
-};
-
 constexpr CircuitColumn kCircuitColumns[] = {
     {"TNORM", -1, Coding::Minutes16Le, 0},
     {"TMIN", -1, Coding::Minutes16Le, 2},
@@ -57,12 +49,7 @@ constexpr CircuitColumn kCircuitColumns[] = {
 RecordColumns CircuitsColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddColumns<Job>(columns, kCircuitsHeadColumns, job);
-    for (int circuit = 0; circuit < job.Circuits7; ++circuit) {
-        const int block = kCircuitsHead + kCircuitBlock * circuit;
-        for (const CircuitColumn& c : kCircuitColumns) {
-            columns.Add(CircuitValueName(c.stem, c.ofThree, circuit), {c.coding, block + c.offset});
-        }
-    }
+    AddCircuitColumns(columns, kCircuitColumns, job.Circuits7, kCircuitsHead, kCircuitBlock);
     return columns;
 }
 
@@ -284,6 +271,16 @@ RecordColumns DayLineColumns(const LorvenixiveDataClass& job) {
 std::string CircuitValueName(const char* stem, int ofThree, int circuit) {
     const int number = ofThree < 0 ? circuit + 1 : 3 * circuit + ofThree + 1;
     return stem + std::to_string(number);
+}
+
+void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> group, int circuits,
+                       int first, int stride) {
+    for (int circuit = 0; circuit < circuits; ++circuit) {
+        for (const CircuitColumn& c : group) {
+            columns.Add(CircuitValueName(c.stem, c.ofThree, circuit),
+                        Field{c.coding, first + stride * circuit + c.offset});
+        }
+    }
 }
 
 const std::vector<std::string>& ThreeSystemFloatNames(const LorvenixiveDataClass& job) {

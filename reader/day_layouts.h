@@ -4,6 +4,7 @@
 // (reader/record_columns.h) from which both the day file's column-name line and its day lines
 // are built.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,18 @@ const std::vector<std::string>& ThreeSystemFloatNames(const LorvenixiveDataClass
 // (ofThree 0 to 2), the stem and the value's number counted over all circuits: V1 V2 V3 in
 // the first circuit, V4 V5 V6 in the second.
 std::string CircuitValueName(const char* stem, int ofThree, int circuit);
+
+// A value of a circuit's group in a circuits-layout record, named by CircuitValueName.
+struct CircuitColumn {
+    const char* stem;
+    int ofThree;  // -1: one per circuit; 0 to 2: which of the circuit's three
+    Coding coding;
+    int offset;  // within the circuit's group
+};
+
+// Adds the values of `circuits` circuits, circuit k's group starting at first + k * stride.
+void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> group, int circuits,
+                       int first, int stride);
 
 // The offset just past the float area of a base-layout record.
 int BaseFloatAreaEnd(const LorvenixiveDataClass& job);

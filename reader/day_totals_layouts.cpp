@@ -14,14 +14,8 @@ using Decl = ColumnDecl<Job>;
 
 // ---- circuits layout: after the circuit blocks, TWORK and 60 bytes per circuit ----
 
-struct CircuitTotal {
-    const char* stem;
-    int ofThree;  // as CircuitValueName
-    Coding coding;
-    int offset;   // within the circuit's 60 bytes
-};
-
-constexpr CircuitTotal kCircuitTotals[] = {
+// Offsets within the circuit's 60 bytes.
+constexpr CircuitColumn kCircuitTotals[] = {
     {"TNORM", -1, Coding::Count32Le, 4}, {"V", 0, Coding::DoubleLe, 8},
     {"V", 1, Coding::DoubleLe, 16},      {"V", 2, Coding::DoubleLe, 24},
     {"M", 0, Coding::DoubleLe, 32},      {"M", 1, Coding::DoubleLe, 40},
@@ -32,12 +26,7 @@ RecordColumns CircuitsTotals(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     const int totals = 8 + 62 * job.Circuits7;
     columns.Add("TWORK", {Coding::Count32Le, totals});
-    for (int circuit = 0; circuit < job.Circuits7; ++circuit) {
-        for (const CircuitTotal& c : kCircuitTotals) {
-            columns.Add(CircuitValueName(c.stem, c.ofThree, circuit),
-                        {c.coding, totals + 60 * circuit + c.offset});
-        }
-    }
+    AddCircuitColumns(columns, kCircuitTotals, job.Circuits7, totals, 60);
     return columns;
 }
 

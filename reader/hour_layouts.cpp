@@ -49,14 +49,6 @@ constexpr FixedColumn kCircuitsHeadColumns[] = {
     {"THV", Coding::Hundredths16LeSigned, 5},
 };
 
-// A value of a circuit block, named by CircuitValueName.
-struct CircuitColumn {
-    const char* stem;
-    int ofThree;  // -1: one per circuit; 0 to 2: which of the circuit's three
-    Coding coding;
-    int offset;  // within the block
-};
-
 constexpr CircuitColumn kCircuitColumns[] = {
     {"TNORM", -1, Coding::Minutes8, 0},
     {"TMIN", -1, Coding::Minutes8, 1},
@@ -86,12 +78,7 @@ constexpr CircuitColumn kCircuitColumns[] = {
 RecordColumns CircuitsColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddFixed(columns, kCircuitsHeadColumns);
-    for (int circuit = 0; circuit < job.Circuits7; ++circuit) {
-        const int block = kCircuitsHead + kCircuitBlock * circuit;
-        for (const CircuitColumn& c : kCircuitColumns) {
-            columns.Add(CircuitValueName(c.stem, c.ofThree, circuit), Field{c.coding, block + c.offset});
-        }
-    }
+    AddCircuitColumns(columns, kCircuitColumns, job.Circuits7, kCircuitsHead, kCircuitBlock);
     return columns;
 }
 
