@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e/reading.h"
@@ -78,6 +80,16 @@ bool StopByteSent(sim::Simulator& device) {
     return std::find(at + 2, nextWake, kStopByte) != nextWake;
 }
 
+// The job may end before the simulator has taken its last byte off the line: wait for it, bounded.
+bool StopByteArrives(sim::Simulator& device) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!StopByteSent(device)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 class ReadSequence : public testing::Test {
 protected:
     ReadSequence() { platform::SetDecimalSeparator(','); }
@@ -118,7 +130,7 @@ TEST_F(ReadSequence, ADayArchiveIsReadUpToItsFirstRecordNotNewerThanTheMark) {
         ASSERT_TRUE(result.ended);
         EXPECT_EQ(result.codes, c.codes) << device.Log().Dump();
         EXPECT_EQ(result.dayMark, c.markAfter);
-        EXPECT_EQ(StopByteSent(device), c.stopByte) << device.Log().Dump();
+        EXPECT_EQ(c.stopByte ? StopByteArrives(device) : StopByteSent(device), c.stopByte) << device.Log().Dump();
         const std::string days = FileBytes(File(kNumber + "_Days.ARH"));
         const std::string totals = FileBytes(File(kNumber + "_Total.ARH"));
         if (c.dayLines) {
@@ -225,7 +237,7 @@ TEST_F(ReadSequence, AStopInsideAnArchiveTellsTheDeviceAndEndsWithoutACode) {
     });
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, 9, 18, 21}));
-    EXPECT_TRUE(StopByteSent(device)) << device.Log().Dump();
+    EXPECT_TRUE(StopByteArrives(device)) << device.Log().Dump();
     EXPECT_EQ(RecordLines(FileBytes(File(kNumber + "_Days.ARH"))), 1u);  // written and closed
     EXPECT_EQ(FileBytes(File(kNumber + "_OldDates.DAT")), seededState);
 }
