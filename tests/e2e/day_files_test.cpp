@@ -6,11 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "e2e/expected_text.h"
+#include "e2e/day_samples.h"
 #include "e2e/reading.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
@@ -31,7 +30,7 @@ sim::SimulatorOptions Patience() {
 }
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
-    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+    return ArchiveHeader(kNumber, configLine, tag, columns);
 }
 
 // One layout family: the meter, and the two files a first reading must leave.
@@ -47,52 +46,31 @@ struct Family {
     std::string stateLines;
 };
 
-// One JW day: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes;
-// its record and the lines it gives in the day file and the totals file.
-struct JwDay {
-    std::vector<uint8_t> record;
-    std::string dayLine, totalsLine;
-};
-
-JwDay MakeJwDay(int day) {
-    sim::BaseDayRecord record;
-    record.stamp = {day, 6, 24, day % 2 == 1 ? 9 : 10};
-    const unsigned tnorm = 1440u - unsigned(day);
-    record.minutes = {uint16_t(tnorm), 30, 90, 6, 1380};
-    record.floats = {float(day) + 0.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};  // Q1 M1 M2 M3 T1 T2 P1 P2
-    record.withTotals = true;
-    record.gapBeforeTotals = 8;
-    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, uint32_t(500 + day), 600, 700}, 0,
-                     {uint32_t(20000 + day), 19000, 0}};
-    const auto& f = record.floats;
-    LineText line(record.stamp);
-    for (size_t i : {0, 1, 2, 4, 5, 6, 7}) line.Add(General(f[i]));
-    line.Add(Hours(tnorm)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ");
-    line.Add(General(f[3])).Add(Hours(1380));
-    const std::string totals = LineText(record.stamp)
-                                   .Add(Fixed(500 + day + 0.375, 3))
-                                   .Add(Fixed(1000.5, 3))
-                                   .Add(Fixed(2000.25, 3))
-                                   .Add(Fixed(20000 + day, 3))
-                                   .Add(Fixed(3000.125, 3))
-                                   .Add(Fixed(4000.75, 3))
-                                   .Add(Fixed(19000, 3))
-                                   .End();
-    return {sim::EncodeDayRecord(record), line.End(), totals};
+// A meter of the series holding the sample's record, and the two files its reading leaves.
+Family FamilyOf(const std::string& name, sim::Series series, const std::string& configLine, const DaySample& sample,
+                bool readAll = false) {
+    Family family{name, sim::CatalogMeter(series, kNumber), readAll, configLine, "", "", ""};
+    sim::SetDayRecords(family.meter, {sample.record});
+    family.days = HeaderBlock(configLine, "AD", sample.dayColumns) + sample.dayLine;
+    family.totals = HeaderBlock(configLine, "AT", sample.totalsColumns) + sample.totalsLine;
+    return family;
 }
 
-const std::string kJwConfig = "CFG SER:JW dTMIN:3,00\n";
+std::string ConfigLineOf(sim::Series series) { return std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n"; }
+
+const std::string kJwConfig = ConfigLineOf(sim::Series::JW);
 
 // The JW meter with the days, newest first, and its two files after a reading of them.
 Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written) {
     Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", "", ""};
     std::vector<std::vector<uint8_t>> records;
-    for (int day : days) records.push_back(MakeJwDay(day).record);
+    for (int day : days) records.push_back(JwDay(day).record);
     sim::SetDayRecords(family.meter, records);
-    family.days = HeaderBlock(kJwConfig, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ");
-    family.totals = HeaderBlock(kJwConfig, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ");
+    const DaySample names = JwDay(1);
+    family.days = HeaderBlock(kJwConfig, "AD", names.dayColumns);
+    family.totals = HeaderBlock(kJwConfig, "AT", names.totalsColumns);
     for (int day : written) {
-        const JwDay jwDay = MakeJwDay(day);
+        const DaySample jwDay = JwDay(day);
         family.days += jwDay.dayLine;
         family.totals += jwDay.totalsLine;
     }
@@ -101,182 +79,33 @@ Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written)
 
 Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
 
-// J and G: base layout without totals in the record; one totals line from the clock chip. G's
-// identification adds no value to the record, so its lines are J's.
+// J and G: one totals line from the clock chip, stamped day, month, hour, year.
 Family ClockTotalsFamily(sim::Series series, const std::string& name) {
-    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
-    sim::BaseDayRecord record;
-    record.stamp = {1, 12, 25, 0};
-    record.minutes = {1440, 0, 60, 3};
-    record.floats = {12.5f, 3.25f, 3, 65.5f, 41, 6.5f, 6.25f};
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
+    Family family = FamilyOf(name, series, ConfigLineOf(series), PlainDay({1, 12, 25, 0}, 12.5f, 1440));
+    const sim::DayStamp clockStamp{2, 12, 25, 8};
+    const PlainTotals totals = PlainTotalsOf(clockStamp, 400);
     sim::ClockChip clock;
-    clock.day = 2, clock.month = 12, clock.year = 25, clock.hour = 8, clock.minute = 30;
-    clock.totals = {{0.5f, 0.25f, 0.75f, 0, 0.125f, 0}, {1000, 2000, 3000, 0, 400, 0}, 0, {1500, 77}};
+    clock.day = clockStamp.day, clock.month = clockStamp.month, clock.year = clockStamp.year, clock.hour = clockStamp.hour;
+    clock.minute = 30;
+    clock.totals = totals.part;
     sim::SetClockChip(family.meter, clock);
-    LineText line(record.stamp);
-    for (float value : record.floats) line.Add(General(value));
-    line.Add(Hours(1440)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
-    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ") + line.End();
-    // The clock's stamp: day, month, hour, year.
-    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM ") +
-                    LineText({2, 12, 25, 8}).Add(Fixed(400.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
+    family.totals = HeaderBlock(family.configLine, "AT", totals.columns) + totals.line;
     return family;
 }
 
 Family JFamily() { return ClockTotalsFamily(sim::Series::J, "j"); }
 Family GFamily() { return ClockTotalsFamily(sim::Series::G, "g"); }
 
-// L, F and F5: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
-// after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
-Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
-    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
-    sim::BaseDayRecord record;
-    record.stamp = {9, 11, 25, 12};
-    record.minutes = {1435, 12, 45, 3, 1380, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM2 TSUHOST TAVARIA TNKP
-    record.headExtra = {42, 0x81};                          // ERRORCODE MODES
-    record.floats = {3.5f, 1.25f, 1.125f, 0.75f, 60.5f, 35.25f};  // Q1 M1 M2 M3 T1 T2
-    if (withT3) record.floats.push_back(12.5f);
-    record.floats.push_back(5.5f), record.floats.push_back(4.75f);  // P1 P2
-    record.withTotals = true;
-    record.gapBeforeTotals = 8;
-    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0, 0}, {1000, 2000, 3000, 4000, 500, 0, 0}, 0, {21000, 19500, 0}};
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
-    const auto& f = record.floats;
-    const size_t p1 = withT3 ? 7 : 6;
-    LineText line(record.stamp);
-    for (size_t i : {size_t(0), size_t(1), size_t(2), size_t(4), size_t(5), p1, p1 + 1}) line.Add(General(f[i]));
-    line.Add(Hours(1435)).Add(Hours(12)).Add(Hours(45)).Raw(Hours(3)).Raw(" ");
-    line.Add(General(f[3]));
-    if (withT3) line.Add(General(f[6]));
-    line.Add(Hours(1380)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("42").Add("129");
-    family.days = HeaderBlock(configLine, "AD",
-                              std::string("DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 ") + (withT3 ? "T3 " : "") +
-                                  "TNORM2 TSUHOST TAVARIA TNKP ERRORCODE MODES ") +
-                  line.End();
-    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") +
-                    LineText(record.stamp)
-                        .Add(Fixed(500.375, 3))
-                        .Add(Fixed(1000.5, 3))
-                        .Add(Fixed(2000.25, 3))
-                        .Add(Fixed(21000, 3))
-                        .Add(Fixed(3000.125, 3))
-                        .Add(Fixed(4000.75, 3))
-                        .Add(Fixed(19500, 3))
-                        .End();
-    return family;
-}
+Family LFamily() { return FamilyOf("l", sim::Series::L, ConfigLineOf(sim::Series::L), LfDay(false)); }
+Family FFamily() { return FamilyOf("f", sim::Series::F, ConfigLineOf(sim::Series::F), LfDay(true)); }
+// An F meter by its layout.
+Family F5Family() { return FamilyOf("f5", sim::Series::F5, ConfigLineOf(sim::Series::F5), LfDay(true)); }
+Family G5Family() { return FamilyOf("g5", sim::Series::G5, ConfigLineOf(sim::Series::G5), G5Day()); }
+Family VolumeFamily() { return FamilyOf("volume", sim::Series::Volume, "CFG dTMIN:3,00\n", VolumeDay()); }
 
-Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
-Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
-Family F5Family() { return LfFamily(sim::Series::F5, "f5", true); }  // an F meter by its layout
-
-// G5: the F head with TNORM3 where the others hold TNORM2, then a second error code, TNORM2,
-// TAVARIA2 and TDELTAT2; Q2, M4 and T3 T4 in the floats; its totals part 16 bytes after them.
-Family G5Family() {
-    const std::string configLine = "CFG SER:G5 dTMIN:3,00\n";
-    Family family{"g5", sim::CatalogMeter(sim::Series::G5, kNumber), false, configLine, "", "", ""};
-    sim::BaseDayRecord record;
-    record.stamp = {3, 4, 26, 14};
-    record.minutes = {1430, 6, 50, 9, 1200, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM3 TSUHOST TAVARIA TNKP
-    // ERRORCODE MODES ERRORCODE2, TNORM2 = 1320, TAVARIA2 = 36, TDELTAT2 = 42 (most significant byte first)
-    record.headExtra = {7, 0x02, 9, 0x05, 0x28, 0x00, 36, 0x00, 42};
-    // Q1 Q2 M1 M2 M3 M4 T1 T2 T3 T4 P1 P2
-    record.floats = {2.5f, 1.5f, 10.25f, 9.75f, 0.5f, 0.25f, 55.5f, 30.25f, 20.5f, 10.75f, 6.5f, 3.25f};
-    record.withTotals = true;
-    record.gapBeforeTotals = 16;
-    record.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.625f, 0}, {1000, 2000, 3000, 4000, 500, 600, 0}, 0, {22000, 19800, 18000}};
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
-    const auto& f = record.floats;
-    LineText line(record.stamp);
-    for (size_t i : {0, 2, 3, 6, 7, 10, 11}) line.Add(General(f[i]));
-    line.Add(Hours(1430)).Add(Hours(6)).Add(Hours(50)).Raw(Hours(9)).Raw(" ");
-    for (size_t i : {1, 4, 5, 8, 9}) line.Add(General(f[i]));
-    line.Add(Hours(1320)).Add(Hours(15)).Add(Hours(20)).Add(Hours(25)).Add("7").Add("2");
-    line.Add(Hours(1200)).Add("9").Add(Hours(36)).Add(Hours(42));
-    family.days = HeaderBlock(configLine, "AD",
-                              "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT Q2 M3 M4 T3 T4 TNORM2 TSUHOST TAVARIA "
-                              "TNKP ERRORCODE MODES TNORM3 ERRORCODE2 TAVARIA2 TDELTAT2 ") +
-                  line.End();
-    family.totals = HeaderBlock(configLine, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 Q2 TNORM3 ") +
-                    LineText(record.stamp)
-                        .Add(Fixed(500.375, 3))
-                        .Add(Fixed(1000.5, 3))
-                        .Add(Fixed(2000.25, 3))
-                        .Add(Fixed(22000, 3))
-                        .Add(Fixed(3000.125, 3))
-                        .Add(Fixed(4000.75, 3))
-                        .Add(Fixed(19800, 3))
-                        .Add(Fixed(600.625, 3))
-                        .Add(Fixed(18000, 3))
-                        .End();
-    return family;
-}
-
-// Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
-Family VolumeFamily() {
-    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
-    sim::VolumeDayRecord record;
-    record.stamp = {28, 2, 24, 23};
-    record.tnorm = 1425;
-    record.errorCode = 17;
-    record.volumes[0] = 101.5f, record.volumes[1] = 0.25f, record.volumes[2] = 0, record.volumes[3] = 7;
-    record.totals = {{0.5f, 0.25f, 0.125f, 0}, {123456, 2, 30, 400}, 3, {987654}};
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
-    LineText line(record.stamp);
-    for (float volume : record.volumes) line.Add(General(volume));
-    line.Add(Hours(1425)).Add("17").Raw(" ");
-    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ") + line.End();
-    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR M1 M2 M3 M4 TNORM ") +
-                    LineText(record.stamp)
-                        .Add(Fixed(123456.5, 3))
-                        .Add(Fixed(2.25, 3))
-                        .Add(Fixed(30.125, 3))
-                        .Add(Fixed(400, 3))
-                        .Raw(Fixed(987654, 3))
-                        .End();
-    return family;
-}
-
-// Three systems: the variant's floats after the minutes and error codes; records in two parts
-// on the U series, 8-bit otherwise. The totals part holds q Q values and 2q M values, named as
-// the first 3q floats.
+// Three systems: records in two parts on the U series, 8-bit otherwise.
 Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q) {
-    Family family{name, sim::CatalogMeter(series, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
-    const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
-    sim::ThreeSystemDayRecord record;
-    record.stamp = {5, 3, 26, 7};
-    for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
-    for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
-    for (int i = 0; i < floatCount; ++i) record.floats.push_back(float(i) + 0.25f);
-    const int m = 2 * q;
-    for (int i = 0; i < m + q; ++i) {
-        record.totals.fractions.push_back(i < m ? 0.5f : 0.25f);  // M fractions, then Q
-        record.totals.integers.push_back(uint32_t(1000 * (i + 1)));
-    }
-    record.totals.counters = {30000, 29000, 28000};
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
-    LineText line(record.stamp);
-    for (float value : record.floats) line.Add(General(value));
-    for (uint16_t minutes : record.tnorm) line.Add(Hours(minutes));
-    for (uint16_t minutes : record.minutes) line.Add(Hours(minutes));
-    for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
-    family.days = HeaderBlock(family.configLine, "AD",
-                              "DATE HOUR " + floatColumns + " TNORM TNORM2 TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
-                              "ERRORCODE3") +
-                  line.End();
-    LineText totals(record.stamp);
-    for (int k = m; k < m + q; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.25, 3));
-    for (int k = 0; k < m; ++k) totals.Add(Fixed(1000 * (k + 1) + 0.5, 3));
-    for (uint32_t counter : record.totals.counters) totals.Add(Fixed(counter, 3));
-    std::string totalsNames = "DATE HOUR ";
-    std::istringstream names(floatColumns);
-    std::string columnName;
-    for (int k = 0; k < m + q && names >> columnName; ++k) totalsNames += columnName + " ";
-    family.totals = HeaderBlock(family.configLine, "AT", totalsNames + "TNORM TNORM2 TNORM3 ") + totals.End();
-    return family;
+    return FamilyOf(name, series, "CFG SER:U dTMIN:3,00\n", ThreeSystemDay(floatColumns, q));
 }
 
 Family UFamily() {
@@ -292,59 +121,10 @@ Family ThreeSystem19Family() {
                              "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3);
 }
 
-// The F7 platform: one circuit block per circuit of the meter, 16-bit blocks, little-endian
-// values. The column lines name the groups of every circuit, each group's columns numbered on.
+// The F7 platform: 16-bit blocks; these meters read their short configuration line themselves.
 Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
     const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + "\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), true, configLine, "", "", ""};
-    sim::CircuitsDayRecord record;
-    record.stamp = {31, 1, 27, 5};
-    record.twork = 1440;
-    record.thv = -250;
-    record.tworkTotal = 123456;
-    for (int i = 0; i < circuitCount; ++i) {
-        sim::CircuitDayValues circuit;
-        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
-        circuit.heat = 0.375f + float(i);
-        circuit.tnormTotal = uint32_t(54321 + i);
-        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
-        record.circuits.push_back(circuit);
-    }
-    sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
-    // The F7 stamp order puts the year before the hour; the text is the same.
-    LineText line(record.stamp);
-    line.Add(Hours(1440)).Add(Hundredths(-250));
-    LineText totals(record.stamp);
-    totals.Add("123456");
-    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
-    for (int i = 0; i < circuitCount; ++i) {
-        const auto& circuit = record.circuits[size_t(i)];
-        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
-        for (float value : circuit.volumesAndMasses) line.Add(General(value));
-        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
-        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
-        line.Add(General(circuit.heat));
-        totals.Add(std::to_string(circuit.tnormTotal));
-        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
-
-        const std::string n = std::to_string(i + 1);
-        auto three = [&](const char* what) {
-            std::string text;
-            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
-            return text;
-        };
-        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
-                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
-                      n + " ";
-        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
-    }
-    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
-    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
+    Family family = FamilyOf(name, series, configLine, CircuitsDay(circuitCount), true);
     // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
     family.stateLines = "0x0\n0x5270131\n0x0\n0x0\n" + configLine + "0x0\n";
     return family;
