@@ -12,6 +12,7 @@
 
 #include "e2e/expected_text.h"
 #include "e2e/reading.h"
+#include "e2e/sample_records.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
 #include "sim/device_values.h"
@@ -31,7 +32,7 @@ sim::SimulatorOptions Patience() {
 }
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
-    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+    return HeaderText(kNumber, configLine, tag, columns);
 }
 
 // One layout family: the meter, and the two files a first reading must leave.
@@ -297,54 +298,12 @@ Family ThreeSystem19Family() {
 Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
     const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + "\n";
     Family family{name, sim::CatalogMeter(series, kNumber), true, configLine, "", "", ""};
-    sim::CircuitsDayRecord record;
-    record.stamp = {31, 1, 27, 5};
-    record.twork = 1440;
-    record.thv = -250;
-    record.tworkTotal = 123456;
-    for (int i = 0; i < circuitCount; ++i) {
-        sim::CircuitDayValues circuit;
-        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
-        circuit.heat = 0.375f + float(i);
-        circuit.tnormTotal = uint32_t(54321 + i);
-        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
-        record.circuits.push_back(circuit);
-    }
+    const sim::CircuitsDayRecord record = SampleCircuitsDayRecord({31, 1, 27, 5}, circuitCount);
     sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
     // The F7 stamp order puts the year before the hour; the text is the same.
-    LineText line(record.stamp);
-    line.Add(Hours(1440)).Add(Hundredths(-250));
-    LineText totals(record.stamp);
-    totals.Add("123456");
-    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
-    for (int i = 0; i < circuitCount; ++i) {
-        const auto& circuit = record.circuits[size_t(i)];
-        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
-        for (float value : circuit.volumesAndMasses) line.Add(General(value));
-        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
-        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
-        line.Add(General(circuit.heat));
-        totals.Add(std::to_string(circuit.tnormTotal));
-        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
-
-        const std::string n = std::to_string(i + 1);
-        auto three = [&](const char* what) {
-            std::string text;
-            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
-            return text;
-        };
-        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
-                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
-                      n + " ";
-        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
-    }
-    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
-    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
+    const CircuitsLines lines = CircuitsDayLines(record);
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR TWORK THV " + CircuitColumns(circuitCount)) + lines.values;
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR TWORK " + CircuitTotalColumns(circuitCount)) + lines.totals;
     // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
     family.stateLines = "0x0\n0x5270131\n0x0\n0x0\n" + configLine + "0x0\n";
     return family;
