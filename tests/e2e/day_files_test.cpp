@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "e2e/day_samples.h"
+#include "e2e/expected_text.h"
 #include "e2e/reading.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
@@ -30,7 +31,7 @@ sim::SimulatorOptions Patience() {
 }
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
-    return ArchiveHeader(kNumber, configLine, tag, columns);
+    return HeaderText(kNumber, configLine, tag, columns);
 }
 
 // One layout family: the meter, and the two files a first reading must leave.

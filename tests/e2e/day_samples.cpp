@@ -4,17 +4,7 @@
 #include <sstream>
 
 #include "e2e/expected_text.h"
-
-namespace {
-
-// Three values of a circuit's group, numbered on from the groups before it: "V4 V5 V6 ".
-std::string ThreeColumns(const char* name, int circuit) {
-    std::string text;
-    for (int k = 1; k <= 3; ++k) text += name + std::to_string(3 * circuit + k) + " ";
-    return text;
-}
-
-}  // namespace
+#include "e2e/sample_records.h"
 
 DaySample PlainDay(const sim::DayStamp& stamp, float q1, uint16_t tnorm) {
     sim::BaseDayRecord record;
@@ -186,46 +176,9 @@ DaySample ThreeSystemDay(const std::string& floatColumns, int q) {
             line.End(), totalsNames + "TNORM TNORM2 TNORM3 ", totals.End()};
 }
 
-DaySample CircuitsDay(int circuitCount, const sim::DayStamp& stamp) {
-    sim::CircuitsDayRecord record;
-    record.stamp = stamp;
-    record.twork = 1440;
-    record.thv = -250;
-    record.tworkTotal = 123456;
-    for (int i = 0; i < circuitCount; ++i) {
-        sim::CircuitDayValues circuit;
-        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
-        circuit.heat = 0.375f + float(i);
-        circuit.tnormTotal = uint32_t(54321 + i);
-        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
-        record.circuits.push_back(circuit);
-    }
-    // The F7 stamp order puts the year before the hour; the text is the same.
-    LineText line(record.stamp);
-    line.Add(Hours(1440)).Add(Hundredths(-250));
-    LineText totals(record.stamp);
-    totals.Add("123456");
-    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
-    for (int i = 0; i < circuitCount; ++i) {
-        const auto& circuit = record.circuits[size_t(i)];
-        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
-        for (float value : circuit.volumesAndMasses) line.Add(General(value));
-        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
-        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
-        line.Add(General(circuit.heat));
-        totals.Add(std::to_string(circuit.tnormTotal));
-        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
-
-        const std::string n = std::to_string(i + 1);
-        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
-                      " ERRORCODE" + n + " MODES" + n + " " + ThreeColumns("V", i) + ThreeColumns("M", i) +
-                      ThreeColumns("T", i) + ThreeColumns("P", i) + "Q" + n + " ";
-        totalColumns += "TNORM" + n + " " + ThreeColumns("V", i) + ThreeColumns("M", i) + "Q" + n + " ";
-    }
-    return {sim::EncodeDayRecord(record), dayColumns, line.End(), totalColumns, totals.End()};
+DaySample CircuitsDay(int circuitCount, const sim::DayStamp& stamp, int seed) {
+    const sim::CircuitsDayRecord record = SampleCircuitsDayRecord(stamp, circuitCount, seed);
+    const CircuitsLines lines = CircuitsDayLines(record);
+    return {sim::EncodeDayRecord(record), "DATE HOUR TWORK THV " + CircuitColumns(circuitCount), lines.values,
+            "DATE HOUR TWORK " + CircuitTotalColumns(circuitCount), lines.totals};
 }

@@ -16,12 +16,6 @@ struct DaySample {
     std::string totalsColumns, totalsLine;  // a line only where the record carries the totals
 };
 
-// The header block every archive file starts with; `configLine` ends with its own line end.
-inline std::string ArchiveHeader(const std::string& number, const std::string& configLine, const char* tag,
-                                 const std::string& columns) {
-    return number + "\n" + configLine + tag + "\n" + columns + "\n";
-}
-
 // J (and G, whose identification adds no value to the day record): base layout, seven floats,
 // no totals in the record.
 DaySample PlainDay(const sim::DayStamp& stamp, float q1, uint16_t tnorm);
@@ -53,5 +47,6 @@ DaySample VolumeDay();
 DaySample ThreeSystemDay(const std::string& floatColumns, int q);
 
 // The F7 platform: one circuit block per circuit, little-endian values, the column lines
-// naming the groups of every circuit. Its month records share the layout and the lines.
-DaySample CircuitsDay(int circuitCount, const sim::DayStamp& stamp = {31, 1, 27, 5});
+// naming the groups of every circuit; `seed` shifts the values so that records of one archive
+// differ. Its month records share the layout and the lines.
+DaySample CircuitsDay(int circuitCount, const sim::DayStamp& stamp = {31, 1, 27, 5}, int seed = 0);
