@@ -1,21 +1,22 @@
-// Archiver downloads against the simulated archiver over a pseudo-terminal: the dump of meters
-// of mixed series (one without records, one met twice, totals packets, records in two parts,
-// an orphaned first part, a 256-byte packet) written to each meter's files, compared byte for
-// byte with files built here from the values put into the archiver; an empty archiver, a line
-// cut mid-stream and a stop in the middle followed by a later download.
+// Archiver downloads against the simulated archiver over a pseudo-terminal: the dump of a dozen
+// meters of mixed series, the F7 series with their hours, days and months among them (one
+// without records, one met twice, totals packets, records in two parts, an orphaned first part,
+// a 256-byte packet), written to each meter's files and compared byte for byte with files
+// built here from the values put into the archiver; an empty archiver, a line cut mid-stream
+// and a stop in the middle followed by a later download.
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "e2e/day_samples.h"
 #include "e2e/expected_text.h"
+#include "e2e/hour_samples.h"
 #include "e2e/reading.h"
 #include "platform/decimal_separator.h"
 #include "reader/archiver_line.h"
@@ -24,6 +25,7 @@
 #include "sim/archiver_stream.h"
 #include "sim/meter_catalog.h"
 #include "sim/record_bytes.h"
+#include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
 
 using namespace std::chrono_literals;
@@ -31,219 +33,199 @@ using namespace std::chrono_literals;
 namespace {
 
 using Packets = std::vector<std::vector<uint8_t>>;
+using Files = std::map<std::string, std::string>;
 
-std::string Header(const std::string& number, const std::string& configLine, const char* tag, const std::string& columns) {
-    return number + "\n" + configLine + tag + "\n" + columns + "\n";
+// A meter of the series as the archiver holds it: identification value 1, and word 2 in a
+// packet of its own when the series has one.
+sim::ArchivedMeter ArchivedOf(sim::Series series, const std::string& number) {
+    const sim::Identity identity = sim::IdentityOf(series);
+    sim::ArchivedMeter meter;
+    meter.number = number, meter.identValue = identity.value1;
+    if (identity.hasWord2) meter.word2 = identity.word2;
+    return meter;
 }
 
-const std::string kJDayColumns = "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ";
-const std::string kJTotalColumns = "DATE HOUR Q1 M1 M2 TNORM ";
+std::string ConfigOf(const std::string& tag) { return "CFG " + tag + "\n"; }
 
-// A J day record and its line in the day file.
-struct JDay {
-    std::vector<uint8_t> bytes;
-    std::string line;
-};
-
-JDay MakeJDay(sim::DayStamp stamp, float q1, uint16_t tnorm) {
-    sim::BaseDayRecord record;
-    record.stamp = stamp;
-    record.minutes = {tnorm, 0, 60, 3};
-    record.floats = {q1, 3.25f, 3, 65.5f, 41, 6.5f, 6.25f};
-    LineText line(stamp);
-    for (float value : record.floats) line.Add(General(value));
-    line.Add(Hours(tnorm)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
-    return {sim::EncodeDayRecord(record), line.End()};
-}
-
-// A J hour record (TNORM, the error code, TMIN, TMAX, TDELTAT a byte each, seven floats) and its line in the hour file.
-JDay MakeJHour(sim::DayStamp stamp, float q1, uint8_t errorCode) {
-    const std::vector<uint8_t> minutes = {60, 6, 12, 18};
-    const std::vector<float> floats = {q1, 1.5f, 1.25f, 70.5f, 40.25f, 6, 5.5f};
-    sim::RecordBytes bytes;
-    bytes.Bcd(stamp.day).Bcd(stamp.month).Bcd(stamp.hour).Bcd(stamp.year);
-    bytes.Byte(minutes[0]).Byte(errorCode).Byte(minutes[1]).Byte(minutes[2]).Byte(minutes[3]);
-    for (float value : floats) bytes.DeviceFloat(value);
-    LineText line(stamp);
-    for (float value : floats) line.Add(General(value));
-    for (uint8_t value : minutes) line.Add(Hours(value));
-    return {bytes.Bytes(), line.Raw(std::to_string(errorCode)).End()};
-}
-
-// A totals packet of a J meter and its line in the totals file.
+// The totals packet of a J or G meter and its line.
 struct JTotals {
     sim::TotalsReading reading;
-    std::string line;
+    std::string columns, line;
 };
 
 JTotals MakeJTotals(sim::DayStamp stamp, uint32_t heat) {
-    sim::TotalsPart totals{{0.5f, 0.25f, 0.75f, 0, 0.125f, 0}, {1000, 2000, 3000, 0, heat, 0}, 0, {1500, 77}};
-    sim::TotalsReading reading{stamp.hour, stamp.day, stamp.month, stamp.year, sim::EncodeTotalsPart(totals)};
-    const std::string line =
-        LineText(stamp).Add(Fixed(heat + 0.125, 3)).Add(Fixed(1000.5, 3)).Add(Fixed(2000.25, 3)).Add(Fixed(1500, 3)).End();
-    return {reading, line};
+    const PlainTotals totals = PlainTotalsOf(stamp, heat);
+    return {{stamp.hour, stamp.day, stamp.month, stamp.year, sim::EncodeTotalsPart(totals.part)}, totals.columns, totals.line};
 }
 
 // The archiver's content and the files a download of it must leave, by file name.
 struct Scenario {
     Packets packets;
-    std::map<std::string, std::string> files;
+    Files files;
+    Files beforeRepeat;      // the files as they stand before the repeated meter comes again
     std::vector<int> codes;  // of the download, between 1 and 21
     size_t meters = 0;
 };
 
-void AddCodes(Scenario& scenario, std::initializer_list<int> codes) { scenario.codes.insert(scenario.codes.end(), codes); }
+// Appends the meter's packets and the codes of its download: its number, then for each kind
+// in the stream's order (hours, days, months) the kind's code and one code per record.
+void AddMeter(Scenario& s, const sim::ArchivedMeter& meter) {
+    const Packets packets = sim::MeterPackets(meter);
+    s.packets.insert(s.packets.end(), packets.begin(), packets.end());
+    s.codes.push_back(kStatusNumberReceived);
+    auto kind = [&](size_t records, int kindCode, int recordCode) {
+        if (records == 0) return;
+        s.codes.push_back(kindCode);
+        s.codes.insert(s.codes.end(), records, recordCode);
+    };
+    kind(meter.hours.size(), kStatusHourArchive, kStatusHourRecord);
+    kind(meter.days.size(), kStatusDayArchive, kStatusDayRecord);
+    kind(meter.months.size(), kStatusMonthArchive, kStatusMonthRecord);
+    ++s.meters;
+}
 
-// Six device packets: J (a 256-byte packet, a totals packet), JW (totals in its records, a
-// totals packet to skip), U (two-part records), volume (no series tag), a J meter without
-// records, and the first J meter again (an orphaned first part, a stray packet between its day
-// records, another totals packet): its files go on where the first visit left them.
-Scenario MixedArchiver() {
+// A meter whose day records carry their totals, with its day and totals files.
+void AddDayMeter(Scenario& s, sim::Series series, const std::string& number, const char* tag, const DaySample& day,
+                 bool twoPart = false) {
+    sim::ArchivedMeter meter = ArchivedOf(series, number);
+    meter.days = {day.record};
+    meter.twoPartDays = twoPart;
+    AddMeter(s, meter);
+    const std::string config = ConfigOf(tag);
+    s.files[number + "_Days.ARH"] = HeaderText(number, config, "AD", day.dayColumns) + day.dayLine;
+    s.files[number + "_Total.ARH"] = HeaderText(number, config, "AT", day.totalsColumns) + day.totalsLine;
+}
+
+// An F7 meter of `circuits` circuits with two records of each kind: its hour file and the two
+// files of its days and of its months. Day and month records come in two parts where they
+// do not fit one packet.
+void AddCircuitsMeter(Scenario& s, sim::Series series, const std::string& number, int circuits, int seed) {
+    sim::ArchivedMeter meter = ArchivedOf(series, number);
+    const std::string config = ConfigOf(std::string("SER:") + sim::SeriesName(series));
+    const HourSample hours[] = {CircuitsHour(circuits, {2, 3, 27, 23}, seed), CircuitsHour(circuits, {2, 3, 27, 22}, seed + 1)};
+    const DaySample days[] = {CircuitsDay(circuits, {2, 3, 27, 0}, seed + 2), CircuitsDay(circuits, {1, 3, 27, 0}, seed + 3)};
+    const DaySample months[] = {CircuitsDay(circuits, {1, 3, 27, 0}, seed + 4), CircuitsDay(circuits, {1, 2, 27, 0}, seed + 5)};
+    std::string hourText = HeaderText(number, config, "AH", hours[0].columns);
+    for (const HourSample& hour : hours) meter.hours.push_back(hour.record), hourText += hour.line;
+    std::string dayText = HeaderText(number, config, "AD", days[0].dayColumns);
+    std::string totalText = HeaderText(number, config, "AT", days[0].totalsColumns);
+    for (const DaySample& day : days) meter.days.push_back(day.record), dayText += day.dayLine, totalText += day.totalsLine;
+    std::string monthText = HeaderText(number, config, "AM", months[0].dayColumns);
+    std::string monthTotalText = HeaderText(number, config, "AT", months[0].totalsColumns);
+    for (const DaySample& month : months)
+        meter.months.push_back(month.record), monthText += month.dayLine, monthTotalText += month.totalsLine;
+    meter.twoPartDays = meter.twoPartMonths = days[0].record.size() >= sim::kDumpPacketMax;
+    AddMeter(s, meter);
+    s.files[number + "_Hours.ARH"] = hourText;
+    s.files[number + "_Days.ARH"] = dayText;
+    s.files[number + "_Total.ARH"] = totalText;
+    s.files[number + "_Months.ARH"] = monthText;
+    s.files[number + "_TotalMonth.ARH"] = monthTotalText;
+}
+
+// A dozen meters of mixed series, each with its whole set of files: J (hours, a 256-byte
+// packet, a totals packet), JW (totals in its records, a totals packet to skip), U (two-part
+// records), volume (no series tag, month records without a layout), a J meter without
+// records, G, L, F, G5, U40 (two-part records), and the F7 series J7, G7 and U7 with hours,
+// days and months; then the first J meter again, right after the U7 meter and without a
+// word 2 of its own (an orphaned first part, a stray packet between its day records, another
+// totals packet): its files go on where the first visit left them, in its own layouts.
+Scenario DozenMeterArchiver() {
     Scenario s;
     // J, number 1001.
-    const JDay j1 = MakeJDay({15, 6, 24, 9}, 12.5f, 1440), j2 = MakeJDay({14, 6, 24, 9}, 11.5f, 1439);
+    const DaySample j1 = PlainDay({15, 6, 24, 9}, 12.5f, 1440), j2 = PlainDay({14, 6, 24, 9}, 11.5f, 1439);
     const JTotals jt1 = MakeJTotals({15, 6, 24, 10}, 400);
-    sim::ArchivedMeter j;
-    j.number = "1001", j.identValue = sim::IdentityOf(sim::Series::J).value1;
-    std::vector<uint8_t> padded = j2.bytes;
+    const HourSample h1 = PlainHour({15, 6, 24, 23}, 0.5f, 0), h2 = PlainHour({15, 6, 24, 22}, 0.75f, 4);
+    sim::ArchivedMeter j = ArchivedOf(sim::Series::J, "1001");
+    std::vector<uint8_t> padded = j2.record;
     padded.resize(sim::kDumpPacketMax - 1, 0xA5);  // a 256-byte packet: length byte 0
-    j.days = {j1.bytes, padded};
-    const JDay h1 = MakeJHour({15, 6, 24, 23}, 0.5f, 0), h2 = MakeJHour({15, 6, 24, 22}, 0.75f, 4);
-    j.hours = {h1.bytes, h2.bytes};
+    j.days = {j1.record, padded};
+    j.hours = {h1.record, h2.record};
     j.totals = {jt1.reading};
+    AddMeter(s, j);
+    const std::string jConfig = ConfigOf("SER:J");
+    s.files["1001_Days.ARH"] = HeaderText("1001", jConfig, "AD", j1.dayColumns) + j1.dayLine + j2.dayLine;
+    s.files["1001_Total.ARH"] = HeaderText("1001", jConfig, "AT", jt1.columns) + jt1.line;
+    s.files["1001_Hours.ARH"] = HeaderText("1001", jConfig, "AH", h1.columns) + h1.line + h2.line;
+
     // JW, number 1002: its records carry the totals; a totals packet of its own is not written.
-    sim::ArchivedMeter jw;
-    jw.number = "1002", jw.identValue = sim::IdentityOf(sim::Series::JW).value1, jw.word2 = 0u;
-    sim::BaseDayRecord jwRecord;
-    jwRecord.stamp = {3, 2, 25, 1};
-    jwRecord.minutes = {1400, 30, 90, 6, 1380};
-    jwRecord.floats = {7.5f, 2.5f, 2.25f, 1.125f, 70.5f, 40.25f, 6, 5.5f};
-    jwRecord.withTotals = true;
-    jwRecord.gapBeforeTotals = 8;
-    jwRecord.totals = {{0.5f, 0.25f, 0.125f, 0.75f, 0.375f, 0.0625f, 0}, {1000, 2000, 3000, 4000, 505, 600, 700}, 0, {20005, 19000, 0}};
-    jw.days = {sim::EncodeDayRecord(jwRecord)};
-    jw.totals = {MakeJTotals({3, 2, 25, 2}, 999).reading};
-    // U, number 1003: three systems, each record as a first part and its continuation.
-    const sim::Identity uIdentity = sim::IdentityOf(sim::Series::U);
-    sim::ArchivedMeter u;
-    u.number = "1003", u.identValue = uIdentity.value1, u.word2 = uIdentity.word2;
-    u.twoPartDays = true;
-    sim::ThreeSystemDayRecord uRecord;
-    uRecord.stamp = {5, 3, 26, 7};
-    for (int i = 0; i < 3; ++i) uRecord.tnorm[i] = uint16_t(1440 - 60 * i), uRecord.errorCodes[i] = uint8_t(i * 3);
-    for (int i = 0; i < 9; ++i) uRecord.minutes[i] = uint16_t(6 * i);
-    for (int i = 0; i < 22; ++i) uRecord.floats.push_back(float(i) + 0.25f);
-    for (int i = 0; i < 9; ++i) {
-        uRecord.totals.fractions.push_back(i < 6 ? 0.5f : 0.25f);
-        uRecord.totals.integers.push_back(uint32_t(1000 * (i + 1)));
-    }
-    uRecord.totals.counters = {30000, 29000, 28000};
-    u.days = {sim::EncodeDayRecord(uRecord)};
-    // Volume, number 1004.
-    const sim::Identity volumeIdentity = sim::IdentityOf(sim::Series::Volume);
-    sim::ArchivedMeter volume;
-    volume.number = "1004", volume.identValue = volumeIdentity.value1, volume.word2 = volumeIdentity.word2;
-    sim::VolumeDayRecord volumeRecord;
-    volumeRecord.stamp = {28, 2, 24, 23};
-    volumeRecord.tnorm = 1425;
-    volumeRecord.errorCode = 17;
-    volumeRecord.volumes[0] = 101.5f, volumeRecord.volumes[1] = 0.25f, volumeRecord.volumes[2] = 0, volumeRecord.volumes[3] = 7;
-    volumeRecord.totals = {{0.5f, 0.25f, 0.125f, 0}, {123456, 2, 30, 400}, 3, {987654}};
-    volume.days = {sim::EncodeDayRecord(volumeRecord)};
-    // Its month records (in two parts) have no layout outside the F7 platform: the month files
-    // get their header and no lines.
+    AddDayMeter(s, sim::Series::JW, "1002", "SER:JW", JwDay(5));
+    s.packets.insert(s.packets.end() - 1, sim::TotalsPacket(MakeJTotals({5, 6, 24, 11}, 999).reading));  // before its end
+
+    AddDayMeter(s, sim::Series::U, "1003", "SER:U",
+                ThreeSystemDay("Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3), true);
+
+    // Volume, number 1004: its month records (in two parts) have no layout outside the F7
+    // platform, so the month files get their header and no lines.
+    const DaySample volumeDay = VolumeDay();
+    sim::ArchivedMeter volume = ArchivedOf(sim::Series::Volume, "1004");
+    volume.days = {volumeDay.record};
     volume.months = {sim::RecordBytes().Bcd(1).Bcd(2).Bcd(0).Bcd(24).Gap(40).Bytes()};
     volume.twoPartMonths = true;
-    // A J meter with nothing recorded.
-    sim::ArchivedMeter empty;
-    empty.number = "1005", empty.identValue = sim::IdentityOf(sim::Series::J).value1;
+    AddMeter(s, volume);
+    const std::string volumeConfig = ConfigOf("");
+    s.files["1004_Days.ARH"] = HeaderText("1004", volumeConfig, "AD", volumeDay.dayColumns) + volumeDay.dayLine;
+    s.files["1004_Total.ARH"] = HeaderText("1004", volumeConfig, "AT", volumeDay.totalsColumns) + volumeDay.totalsLine;
+    s.files["1004_Months.ARH"] = HeaderText("1004", volumeConfig, "AM", "");
+    s.files["1004_TotalMonth.ARH"] = HeaderText("1004", volumeConfig, "AT", "");
+
+    AddMeter(s, ArchivedOf(sim::Series::J, "1005"));  // nothing recorded
+
+    // G, number 1006: J's day lines, its totals from a totals packet.
+    const DaySample g = PlainDay({1, 12, 25, 0}, 2.5f, 1380);
+    const JTotals gt = MakeJTotals({2, 12, 25, 8}, 77);
+    sim::ArchivedMeter gMeter = ArchivedOf(sim::Series::G, "1006");
+    gMeter.days = {g.record};
+    gMeter.totals = {gt.reading};
+    AddMeter(s, gMeter);
+    s.files["1006_Days.ARH"] = HeaderText("1006", ConfigOf("SER:G"), "AD", g.dayColumns) + g.dayLine;
+    s.files["1006_Total.ARH"] = HeaderText("1006", ConfigOf("SER:G"), "AT", gt.columns) + gt.line;
+
+    AddDayMeter(s, sim::Series::L, "1007", "SER:L", LfDay(false));
+    AddDayMeter(s, sim::Series::F, "1008", "SER:F", LfDay(true));
+    AddDayMeter(s, sim::Series::G5, "1009", "SER:G5", G5Day());
+    AddDayMeter(s, sim::Series::U40, "1010", "SER:U",
+                ThreeSystemDay("Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
+                               "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6",
+                               9),
+                true);
+    AddCircuitsMeter(s, sim::Series::J7, "1011", 1, 0);
+    AddCircuitsMeter(s, sim::Series::G7, "1012", 2, 10);
+    AddCircuitsMeter(s, sim::Series::U7, "1013", 3, 20);
+    s.beforeRepeat = s.files;
+
     // 1001 again.
-    const JDay j3 = MakeJDay({13, 6, 24, 9}, 10.5f, 1438), j4 = MakeJDay({12, 6, 24, 9}, 9.5f, 1437);
+    const DaySample j3 = PlainDay({13, 6, 24, 9}, 10.5f, 1438), j4 = PlainDay({12, 6, 24, 9}, 9.5f, 1437);
     const JTotals jt2 = MakeJTotals({12, 6, 24, 10}, 390);
-    sim::ArchivedMeter jAgain;
-    jAgain.number = "1001", jAgain.identValue = j.identValue;
-    Packets again = sim::MeterPackets(jAgain);
+    const HourSample h3 = PlainHour({13, 6, 24, 23}, 0.25f, 1);
+    Packets again = sim::MeterPackets(ArchivedOf(sim::Series::J, "1001"));
     again.pop_back();  // its end-of-device packet, put back below
-    const JDay h3 = MakeJHour({13, 6, 24, 23}, 0.25f, 1);
-    again.push_back(sim::Packet(sim::DumpPacket::HourRecord, h3.bytes));
-    const std::vector<uint8_t> orphan = sim::TwoPartRecordPackets(MakeJDay({1, 1, 24, 0}, 1, 1).bytes, sim::DumpPacket::DayFirstPart)[0];
-    again.push_back(orphan);
-    again.push_back(sim::Packet(sim::DumpPacket::DayRecord, j3.bytes));
+    again.push_back(sim::Packet(sim::DumpPacket::HourRecord, h3.record));
+    again.push_back(sim::TwoPartRecordPackets(PlainDay({1, 1, 24, 0}, 1, 1).record, sim::DumpPacket::DayFirstPart)[0]);
+    again.push_back(sim::Packet(sim::DumpPacket::DayRecord, j3.record));
     again.push_back(sim::Packet(sim::DumpPacket(12), {1, 2, 3}));
-    again.push_back(sim::Packet(sim::DumpPacket::DayRecord, j4.bytes));
+    again.push_back(sim::Packet(sim::DumpPacket::DayRecord, j4.record));
     again.push_back(sim::TotalsPacket(jt2.reading));
     again.push_back(sim::Packet(sim::DumpPacket::EndOfDevice, {}));
-
-    s.packets = sim::DumpPackets({j, jw, u, volume, empty});
     s.packets.insert(s.packets.end(), again.begin(), again.end());
-    s.meters = 6;
+    s.codes.insert(s.codes.end(), {6, 8, 19, 9, 18, 18});
+    ++s.meters;
+    s.files["1001_Days.ARH"] += j3.dayLine + j4.dayLine;
+    s.files["1001_Total.ARH"] += jt2.line;
+    s.files["1001_Hours.ARH"] += h3.line;
 
-    const std::string jConfig = "CFG SER:J\n";
-    s.files["1001_Days.ARH"] = Header("1001", jConfig, "AD", kJDayColumns) + j1.line + j2.line + j3.line + j4.line;
-    s.files["1001_Total.ARH"] = Header("1001", jConfig, "AT", kJTotalColumns) + jt1.line + jt2.line;
-    s.files["1001_Hours.ARH"] =
-        Header("1001", jConfig, "AH", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ERRORCODE ") + h1.line + h2.line + h3.line;
-
-    const auto& f = jwRecord.floats;
-    LineText jwLine(jwRecord.stamp);
-    for (size_t i : {0, 1, 2, 4, 5, 6, 7}) jwLine.Add(General(f[i]));
-    jwLine.Add(Hours(1400)).Add(Hours(30)).Add(Hours(90)).Raw(Hours(6)).Raw(" ").Add(General(f[3])).Add(Hours(1380));
-    const std::string jwConfig = "CFG SER:JW\n";
-    s.files["1002_Days.ARH"] = Header("1002", jwConfig, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ") + jwLine.End();
-    s.files["1002_Total.ARH"] = Header("1002", jwConfig, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ") +
-                                LineText(jwRecord.stamp)
-                                    .Add(Fixed(505.375, 3))
-                                    .Add(Fixed(1000.5, 3))
-                                    .Add(Fixed(2000.25, 3))
-                                    .Add(Fixed(20005, 3))
-                                    .Add(Fixed(3000.125, 3))
-                                    .Add(Fixed(4000.75, 3))
-                                    .Add(Fixed(19000, 3))
-                                    .End();
-
-    LineText uLine(uRecord.stamp);
-    for (float value : uRecord.floats) uLine.Add(General(value));
-    for (uint16_t minutes : uRecord.tnorm) uLine.Add(Hours(minutes));
-    for (uint16_t minutes : uRecord.minutes) uLine.Add(Hours(minutes));
-    for (uint8_t code : uRecord.errorCodes) uLine.Add(std::to_string(code));
-    const std::string uConfig = "CFG SER:U\n";
-    s.files["1003_Days.ARH"] = Header("1003", uConfig, "AD",
-                                      "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6 TNORM TNORM2 "
-                                      "TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
-                                      "ERRORCODE3") +
-                               uLine.End();
-    LineText uTotals(uRecord.stamp);
-    for (int q = 6; q < 9; ++q) uTotals.Add(Fixed(1000 * (q + 1) + 0.25, 3));
-    for (int m = 0; m < 6; ++m) uTotals.Add(Fixed(1000 * (m + 1) + 0.5, 3));
-    for (uint32_t counter : uRecord.totals.counters) uTotals.Add(Fixed(counter, 3));
-    s.files["1003_Total.ARH"] = Header("1003", uConfig, "AT", "DATE HOUR Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 TNORM TNORM2 TNORM3 ") + uTotals.End();
-
-    LineText volumeLine(volumeRecord.stamp);
-    for (float value : volumeRecord.volumes) volumeLine.Add(General(value));
-    volumeLine.Add(Hours(1425)).Add("17").Raw(" ");
-    const std::string volumeConfig = "CFG \n";
-    s.files["1004_Days.ARH"] = Header("1004", volumeConfig, "AD", "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ") + volumeLine.End();
-    s.files["1004_Total.ARH"] = Header("1004", volumeConfig, "AT", "DATE HOUR M1 M2 M3 M4 TNORM ") +
-                                LineText(volumeRecord.stamp)
-                                    .Add(Fixed(123456.5, 3))
-                                    .Add(Fixed(2.25, 3))
-                                    .Add(Fixed(30.125, 3))
-                                    .Add(Fixed(400, 3))
-                                    .Raw(Fixed(987654, 3))
-                                    .End();
-
-    s.files["1004_Months.ARH"] = Header("1004", volumeConfig, "AM", "");
-    s.files["1004_TotalMonth.ARH"] = Header("1004", volumeConfig, "AT", "");
-
-    AddCodes(s, {kStatusArchiver});
-    AddCodes(s, {6, 8, 19, 19, 9, 18, 18});  // 1001
-    AddCodes(s, {6, 9, 18});      // 1002
-    AddCodes(s, {6, 9, 18});      // 1003
-    AddCodes(s, {6, 9, 18, 23, 26});  // 1004
-    AddCodes(s, {6});             // 1005
-    AddCodes(s, {6, 8, 19, 9, 18, 18});  // 1001 again
-    AddCodes(s, {kStatusDone});
+    s.codes.insert(s.codes.begin(), kStatusArchiver);
+    s.codes.push_back(kStatusDone);
     return s;
+}
+
+// The files of the numbered meters alone.
+Files FilesOf(const Files& files, std::initializer_list<const char*> numbers) {
+    Files chosen;
+    for (const auto& [name, text] : files)
+        for (const char* number : numbers)
+            if (name.rfind(std::string(number) + "_", 0) == 0) chosen[name] = text;
+    return chosen;
 }
 
 std::vector<int> Framed(const std::vector<int>& codes) {
@@ -307,12 +289,14 @@ protected:
     std::vector<int> devicesRead;
 };
 
-TEST_F(ArchiverDownload, EveryMeterOfTheDumpGetsItsFilesAndAMeterMetAgainContinuesThem) {
-    const Scenario scenario = MixedArchiver();
+TEST_F(ArchiverDownload, EveryMeterOfADozenGetsItsFilesAndAMeterMetAgainContinuesThem) {
+    const Scenario scenario = DozenMeterArchiver();
     const ReadingResult result = Download(scenario.packets);
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, Framed(scenario.codes));
-    EXPECT_EQ(devicesRead, (std::vector<int>{1, 2, 3, 4, 5, 6}));
+    std::vector<int> counted(scenario.meters);
+    for (size_t k = 0; k < counted.size(); ++k) counted[k] = int(k + 1);
+    EXPECT_EQ(devicesRead, counted);
     ExpectFiles(scenario.files);
 }
 
@@ -323,44 +307,44 @@ TEST_F(ArchiverDownload, AnEmptyArchiverWritesNothing) {
     EXPECT_TRUE(FilesInFolder().empty());
 }
 
+// The index just past the device packet of the meter that comes `nth` in the stream (from 1).
+size_t PastDevicePacket(const Packets& packets, size_t nth) {
+    for (size_t i = 0, devices = 0; i < packets.size(); ++i)
+        if (packets[i][0] == uint8_t(sim::DumpPacket::Device) && ++devices == nth) return i + 1;
+    return packets.size();
+}
+
 TEST_F(ArchiverDownload, ALineCutMidStreamKeepsWhatArrivedAndReportsNoDevice) {
-    const Scenario scenario = MixedArchiver();
-    // Cut right after the first packet of the third meter (the device packet of 1003).
-    size_t cutAt = 0;
-    for (size_t i = 0, devices = 0; i < scenario.packets.size(); ++i) {
-        if (scenario.packets[i][0] == uint8_t(sim::DumpPacket::Device) && ++devices == 3) {
-            cutAt = i + 1;
-            break;
-        }
-    }
+    const Scenario scenario = DozenMeterArchiver();
+    const size_t cutAt = PastDevicePacket(scenario.packets, 3);  // the device packet of 1003
     const ReadingResult result = Download(scenario.packets, sim::Fault::CutAfter(sim::BytesBeforePacket(scenario.packets, cutAt)));
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, Framed({kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}));
-    // 1001 has only its first visit yet.
-    std::map<std::string, std::string> files = scenario.files;
-    const JDay j3 = MakeJDay({13, 6, 24, 9}, 10.5f, 1438), j4 = MakeJDay({12, 6, 24, 9}, 9.5f, 1437);
-    const JTotals jt2 = MakeJTotals({12, 6, 24, 10}, 390);
-    const JDay h3 = MakeJHour({13, 6, 24, 23}, 0.25f, 1);
-    auto cutOff = [](std::string& text, const std::string& tail) { text.erase(text.find(tail)); };
-    cutOff(files["1001_Days.ARH"], j3.line + j4.line);
-    cutOff(files["1001_Total.ARH"], jt2.line);
-    cutOff(files["1001_Hours.ARH"], h3.line);
-    for (const char* later :
-         {"1003_Days.ARH", "1003_Total.ARH", "1004_Days.ARH", "1004_Total.ARH", "1004_Months.ARH", "1004_TotalMonth.ARH"})
-        files.erase(later);
-    ExpectFiles(files);
+    ExpectFiles(FilesOf(scenario.beforeRepeat, {"1001", "1002"}));
 }
 
 TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFilesAfresh) {
-    const Scenario scenario = MixedArchiver();
-    int records = 0;
+    const Scenario scenario = DozenMeterArchiver();
+    // Stopped at the first month record of the G7 meter, 1012: two-part records, and the month
+    // files the only ones open.
+    constexpr int kStopAtMonthRecord = 4;  // 1004 has one, 1011 two
+    int monthRecords = 0;
     const ReadingResult stopped = Download(scenario.packets, sim::Fault::None(), [&](LorvenixiveDataClass& job, int code) {
-        if (code == kStatusDayRecord && ++records == 3) job.Terminate();
+        if (code == kStatusMonthRecord && ++monthRecords == kStopAtMonthRecord) job.Terminate();
     });
     ASSERT_TRUE(stopped.ended);
-    EXPECT_EQ(stopped.codes, Framed({kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18}));
-    EXPECT_EQ(FilesInFolder(),
-              (std::set<std::string>{"1001_Hours.ARH", "1001_Days.ARH", "1001_Total.ARH", "1002_Days.ARH", "1002_Total.ARH"}));
+    std::vector<int> codes = scenario.codes;
+    auto stopAt = codes.begin();
+    for (int seen = 0; seen < kStopAtMonthRecord; ++stopAt) seen += *stopAt == kStatusMonthRecord;
+    codes.erase(stopAt, codes.end());
+    EXPECT_EQ(stopped.codes, Framed(codes));
+    Files written = FilesOf(scenario.beforeRepeat, {"1001", "1002", "1003", "1004", "1006", "1007", "1008", "1009", "1010",
+                                                    "1011", "1012"});
+    for (const char* name : {"1012_Months.ARH", "1012_TotalMonth.ARH"}) {
+        std::string& text = written[name];
+        text.erase(text.find('\n', text.find("\n01-03-2027") + 1) + 1);  // up to its first record's line
+    }
+    ExpectFiles(written);
 
     devicesRead.clear();
     const ReadingResult later = Download(scenario.packets);
@@ -373,7 +357,7 @@ TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFi
 Packets MeterWith(sim::DumpPacket type) {
     sim::ArchivedMeter meter;
     meter.number = "7", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
-    const std::vector<uint8_t> record = MakeJDay({1, 2, 24, 3}, 1, 1440).bytes;
+    const std::vector<uint8_t> record = PlainDay({1, 2, 24, 3}, 1, 1440).record;
     if (type == sim::DumpPacket::HourRecord) meter.hours = {record};
     if (type == sim::DumpPacket::DayRecord) meter.days = {record};
     if (type == sim::DumpPacket::MonthRecord) meter.months = {record};
@@ -414,7 +398,7 @@ TEST_F(ArchiverDownload, FailuresEndTheDownloadWithTheirCode) {
 TEST_F(ArchiverDownload, ADeviceNumberNamesFilesOnlyInsideTheFolder) {
     sim::ArchivedMeter meter;
     meter.number = "../up", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
-    meter.days = {MakeJDay({1, 2, 24, 3}, 1, 1440).bytes};
+    meter.days = {PlainDay({1, 2, 24, 3}, 1, 1440).record};
     const ReadingResult result = Download(sim::MeterPackets(meter));
     ASSERT_TRUE(result.ended);
     EXPECT_EQ(result.codes, Framed({4, 6, 9, 18, 5}));
@@ -427,29 +411,10 @@ TEST_F(ArchiverDownload, ADeviceNumberNamesFilesOnlyInsideTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
 }
 
-// Files may grow to no more than this here: the day file of a long run of records fills it.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        std::signal(SIGXFSZ, SIG_IGN);  // a write beyond the limit fails instead of ending the process
-        getrlimit(RLIMIT_FSIZE, &before_);
-        rlimit limited = before_;
-        limited.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limited);
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &before_);
-        std::signal(SIGXFSZ, SIG_DFL);
-    }
-
-private:
-    rlimit before_{};
-};
-
 TEST_F(ArchiverDownload, AFullDiskIsTheDayFilesCodeNotSuccess) {
     sim::ArchivedMeter meter;
     meter.number = "7", meter.identValue = sim::IdentityOf(sim::Series::J).value1;
-    for (int day = 28; day >= 1; --day) meter.days.push_back(MakeJDay({day, 2, 24, 3}, float(day), 1440).bytes);
+    for (int day = 28; day >= 1; --day) meter.days.push_back(PlainDay({day, 2, 24, 3}, float(day), 1440).record);
     Packets packets = sim::MeterPackets(meter);
     ReadingResult result;
     {
