@@ -152,8 +152,7 @@ Scenario DozenMeterArchiver() {
     AddDayMeter(s, sim::Series::JW, "1002", "SER:JW", JwDay(5));
     s.packets.insert(s.packets.end() - 1, sim::TotalsPacket(MakeJTotals({5, 6, 24, 11}, 999).reading));  // before its end
 
-    AddDayMeter(s, sim::Series::U, "1003", "SER:U",
-                ThreeSystemDay("Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3), true);
+    AddDayMeter(s, sim::Series::U, "1003", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U), 3), true);
 
     // Volume, number 1004: its month records (in two parts) have no layout outside the F7
     // platform, so the month files get their header and no lines.
@@ -184,11 +183,7 @@ Scenario DozenMeterArchiver() {
     AddDayMeter(s, sim::Series::L, "1007", "SER:L", LfDay(false));
     AddDayMeter(s, sim::Series::F, "1008", "SER:F", LfDay(true));
     AddDayMeter(s, sim::Series::G5, "1009", "SER:G5", G5Day());
-    AddDayMeter(s, sim::Series::U40, "1010", "SER:U",
-                ThreeSystemDay("Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
-                               "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6",
-                               9),
-                true);
+    AddDayMeter(s, sim::Series::U40, "1010", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U40), 9), true);
     AddCircuitsMeter(s, sim::Series::J7, "1011", 1, 0);
     AddCircuitsMeter(s, sim::Series::G7, "1012", 2, 10);
     AddCircuitsMeter(s, sim::Series::U7, "1013", 3, 20);

@@ -105,22 +105,13 @@ Family G5Family() { return FamilyOf("g5", sim::Series::G5, ConfigLineOf(sim::Ser
 Family VolumeFamily() { return FamilyOf("volume", sim::Series::Volume, "CFG dTMIN:3,00\n", VolumeDay()); }
 
 // Three systems: records in two parts on the U series, 8-bit otherwise.
-Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q) {
-    return FamilyOf(name, series, "CFG SER:U dTMIN:3,00\n", ThreeSystemDay(floatColumns, q));
+Family ThreeSystemFamily(sim::Series series, const std::string& name, int q) {
+    return FamilyOf(name, series, "CFG SER:U dTMIN:3,00\n", ThreeSystemDay(ThreeSystemFloatColumns(series), q));
 }
 
-Family UFamily() {
-    return ThreeSystemFamily(sim::Series::U, "u", "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3);
-}
-Family U40Family() {
-    return ThreeSystemFamily(sim::Series::U40, "u40",
-                             "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
-                             "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 9);
-}
-Family ThreeSystem19Family() {
-    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19",
-                             "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3);
-}
+Family UFamily() { return ThreeSystemFamily(sim::Series::U, "u", 3); }
+Family U40Family() { return ThreeSystemFamily(sim::Series::U40, "u40", 9); }
+Family ThreeSystem19Family() { return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19", 3); }
 
 // The F7 platform: 16-bit blocks; these meters read their short configuration line themselves.
 Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/day_records.h"
+#include "sim/meter_catalog.h"
 
 inline std::string WithComma(std::string text) {
     for (char& c : text)
@@ -75,6 +76,18 @@ public:
 private:
     std::string text_;
 };
+
+// The names of the device floats of a three-system day or hour record, in record order.
+inline std::string ThreeSystemFloatColumns(sim::Series series) {
+    switch (series) {
+        case sim::Series::U:
+            return "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6";
+        case sim::Series::U40:
+            return "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
+                   "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6";
+        default: return "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4";
+    }
+}
 
 // ---- the F7 platform: one group of values per circuit ----
 

@@ -6,6 +6,17 @@
 
 #include "sim/day_records.h"
 
+// A circuit's values after its minutes; `shift` moves them so that circuits and records differ.
+inline sim::CircuitValues SampleCircuitValues(int shift) {
+    sim::CircuitValues values;
+    values.errorCode = uint8_t(shift + 1), values.modes = uint8_t(0x80 + shift);
+    for (int k = 0; k < 6; ++k) values.volumesAndMasses[k] = float(k) * 1.5f + float(shift);
+    values.temperatures[0] = 7050, values.temperatures[1] = -32768, values.temperatures[2] = int16_t(shift);
+    values.pressures[0] = 650, values.pressures[1] = 65535, values.pressures[2] = uint16_t(1 + shift);
+    values.heat = 0.375f + float(shift);
+    return values;
+}
+
 // An F7 day record (the layout of an F7 month record too) of `circuitCount` circuits; `seed`
 // shifts the values so that records of one archive differ.
 inline sim::CircuitsDayRecord SampleCircuitsDayRecord(const sim::DayStamp& stamp, int circuitCount, int seed = 0) {
@@ -17,12 +28,8 @@ inline sim::CircuitsDayRecord SampleCircuitsDayRecord(const sim::DayStamp& stamp
     for (int i = 0; i < circuitCount; ++i) {
         const int shift = i + seed;
         sim::CircuitDayValues circuit;
+        static_cast<sim::CircuitValues&>(circuit) = SampleCircuitValues(shift);
         for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + shift);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + shift);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(shift);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(shift);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + shift);
-        circuit.heat = 0.375f + float(shift);
         circuit.tnormTotal = uint32_t(54321 + shift);
         for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + shift;
         record.circuits.push_back(circuit);
