@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sim/day_records.h"
+#include "sim/hour_records.h"
 #include "sim/meter_catalog.h"
 
 inline std::string WithComma(std::string text) {
@@ -146,4 +147,15 @@ inline CircuitsLines CircuitsDayLines(const sim::CircuitsDayRecord& record) {
         for (double total : circuit.totals) totals.Add(Fixed(total, 3));
     }
     return {line.End(), totals.End()};
+}
+
+// The line an F7 hour record gives: its minutes are single bytes.
+inline std::string CircuitsHourLine(const sim::CircuitsHourRecord& record) {
+    LineText line(record.stamp);
+    line.Add(Hours(record.twork)).Add(Hundredths(record.thv));
+    for (const sim::CircuitHourValues& circuit : record.circuits) {
+        for (uint8_t minutes : circuit.minutes) line.Add(Hours(minutes));
+        AddCircuitValues(line, circuit);
+    }
+    return line.End();
 }

@@ -249,16 +249,6 @@ sim::CircuitsHourRecord F7HourRecord(int circuits, int age) {
     return record;
 }
 
-std::string F7HourLine(const sim::CircuitsHourRecord& record) {
-    LineText line(record.stamp);
-    line.Add(Hours(record.twork)).Add(Hundredths(record.thv));
-    for (const sim::CircuitHourValues& circuit : record.circuits) {
-        for (uint8_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        AddCircuitValues(line, circuit);
-    }
-    return line.End();
-}
-
 std::string F7HourHeader(sim::Series series) {
     return HeaderText(kNumber, F7Config(series), "AH", "DATE HOUR TWORK THV " + CircuitColumns(CircuitCount(series)));
 }
@@ -271,7 +261,7 @@ HourCase CircuitsCase(const char* name, sim::Series series) {
         sim::CircuitsHourRecord record = F7HourRecord(CircuitCount(series), 1 - r);
         record.stamp = kHourStamps[r];
         records.push_back(sim::EncodeHourRecord(record));
-        c.hours += F7HourLine(record);
+        c.hours += CircuitsHourLine(record);
     }
     sim::SetHourRecords(c.meter, records);
     return c;
@@ -364,7 +354,7 @@ F7Meter MakeF7Meter(sim::Series series, int count, int firstNew) {
         journal.push_back(sim::EncodeJournalRecord(event));
         if (age < firstNew) continue;
         const CircuitsLines monthLines = CircuitsDayLines(month);
-        m.hours += F7HourLine(hour);
+        m.hours += CircuitsHourLine(hour);
         m.months += monthLines.values;
         m.monthTotals += monthLines.totals;
         m.journal += JournalLine(event);

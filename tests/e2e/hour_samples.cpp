@@ -17,21 +17,15 @@ HourSample PlainHour(const sim::DayStamp& stamp, float q1, uint8_t errorCode) {
 }
 
 HourSample CircuitsHour(int circuitCount, const sim::DayStamp& stamp, int seed) {
-    // The values after the minutes as a day record of the same seed holds them.
-    const sim::CircuitsDayRecord day = SampleCircuitsDayRecord(stamp, circuitCount, seed);
     sim::CircuitsHourRecord record;
     record.stamp = stamp;
     record.twork = uint8_t(60 - seed);
     record.thv = int16_t(-125 + seed);
-    LineText line(stamp);
-    line.Add(Hours(record.twork)).Add(Hundredths(record.thv));
     for (int i = 0; i < circuitCount; ++i) {
         sim::CircuitHourValues circuit;
-        static_cast<sim::CircuitValues&>(circuit) = day.circuits[size_t(i)];
+        static_cast<sim::CircuitValues&>(circuit) = SampleCircuitValues(i + seed);
         for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint8_t(10 * k + i + seed);
-        for (uint8_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        AddCircuitValues(line, circuit);
         record.circuits.push_back(circuit);
     }
-    return {sim::EncodeHourRecord(record), "DATE HOUR TWORK THV " + CircuitColumns(circuitCount), line.End()};
+    return {sim::EncodeHourRecord(record), "DATE HOUR TWORK THV " + CircuitColumns(circuitCount), CircuitsHourLine(record)};
 }
