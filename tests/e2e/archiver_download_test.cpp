@@ -302,20 +302,52 @@ TEST_F(ArchiverDownload, AnEmptyArchiverWritesNothing) {
     EXPECT_TRUE(FilesInFolder().empty());
 }
 
-// The index just past the device packet of the meter that comes `nth` in the stream (from 1).
-size_t PastDevicePacket(const Packets& packets, size_t nth) {
-    for (size_t i = 0, devices = 0; i < packets.size(); ++i)
-        if (packets[i][0] == uint8_t(sim::DumpPacket::Device) && ++devices == nth) return i + 1;
-    return packets.size();
+// The index of the first packet of `type` from the device packet of the meter that comes
+// `nth` in the stream (from 1) on.
+size_t PacketOfMeter(const Packets& packets, size_t nth, sim::DumpPacket type) {
+    size_t i = 0;
+    for (size_t devices = 0; i < packets.size(); ++i)
+        if (packets[i][0] == uint8_t(sim::DumpPacket::Device) && ++devices == nth) break;
+    while (i < packets.size() && packets[i][0] != uint8_t(type)) ++i;
+    return i;
+}
+
+// The codes of the download before the `nth` report of `code`.
+std::vector<int> CodesBefore(const std::vector<int>& codes, int code, int nth) {
+    auto end = codes.begin();
+    for (int seen = 0; end != codes.end(); ++end)
+        if (*end == code && ++seen == nth) break;
+    return {codes.begin(), end};
 }
 
 TEST_F(ArchiverDownload, ALineCutMidStreamKeepsWhatArrivedAndReportsNoDevice) {
     const Scenario scenario = DozenMeterArchiver();
-    const size_t cutAt = PastDevicePacket(scenario.packets, 3);  // the device packet of 1003
-    const ReadingResult result = Download(scenario.packets, sim::Fault::CutAfter(sim::BytesBeforePacket(scenario.packets, cutAt)));
-    ASSERT_TRUE(result.ended);
-    EXPECT_EQ(result.codes, Framed({kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}));
-    ExpectFiles(FilesOf(scenario.beforeRepeat, {"1001", "1002"}));
+    struct Case {
+        const char* what;
+        size_t packets;  // that arrive whole
+        std::vector<int> codes;
+        Files files;
+    };
+    Files beforeG7Months = FilesOf(scenario.beforeRepeat, {"1001", "1002", "1003", "1004", "1006", "1007", "1008", "1009",
+                                                           "1010", "1011", "1012"});
+    beforeG7Months.erase("1012_Months.ARH"), beforeG7Months.erase("1012_TotalMonth.ARH");
+    std::vector<int> g7Codes = CodesBefore(scenario.codes, kStatusMonthArchive, 3);  // 1004, 1011, then 1012
+    g7Codes.push_back(kStatusNoDevice);
+    const Case cases[] = {
+        {"after the device packet of 1003", PacketOfMeter(scenario.packets, 3, sim::DumpPacket::Device) + 1,
+         {kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}, FilesOf(scenario.beforeRepeat, {"1001", "1002"})},
+        {"between the parts of the first month record of 1012",
+         PacketOfMeter(scenario.packets, 12, sim::DumpPacket::MonthFirstPart) + 1, g7Codes, beforeG7Months},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directory(folder.Path());
+        const ReadingResult result = Download(scenario.packets, sim::Fault::CutAfter(sim::BytesBeforePacket(scenario.packets, c.packets)));
+        ASSERT_TRUE(result.ended);
+        EXPECT_EQ(result.codes, Framed(c.codes));
+        ExpectFiles(c.files);
+    }
 }
 
 TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFilesAfresh) {
@@ -328,10 +360,8 @@ TEST_F(ArchiverDownload, AStopEndsTheDownloadQuietlyAndALaterDownloadWritesTheFi
         if (code == kStatusMonthRecord && ++monthRecords == kStopAtMonthRecord) job.Terminate();
     });
     ASSERT_TRUE(stopped.ended);
-    std::vector<int> codes = scenario.codes;
-    auto stopAt = codes.begin();
-    for (int seen = 0; seen < kStopAtMonthRecord; ++stopAt) seen += *stopAt == kStatusMonthRecord;
-    codes.erase(stopAt, codes.end());
+    std::vector<int> codes = CodesBefore(scenario.codes, kStatusMonthRecord, kStopAtMonthRecord);
+    codes.push_back(kStatusMonthRecord);
     EXPECT_EQ(stopped.codes, Framed(codes));
     Files written = FilesOf(scenario.beforeRepeat, {"1001", "1002", "1003", "1004", "1006", "1007", "1008", "1009", "1010",
                                                     "1011", "1012"});
