@@ -1,14 +1,15 @@
 // Archiver downloads against the simulated archiver over a pseudo-terminal: the dump of a dozen
-// meters of mixed series, the F7 series with their hours, days and months among them (one
-// without records, one met twice, totals packets, records in two parts, an orphaned first part,
-// a 256-byte packet), written to each meter's files and compared byte for byte with files
-// built here from the values put into the archiver; an empty archiver, a line cut mid-stream
-// and a stop in the middle followed by a later download.
+// meters of mixed series with hours of every layout, the F7 series with their days and months
+// (one without records, one met twice, a register meter, totals packets, records in two parts,
+// an orphaned first part, a 256-byte packet), written to each meter's files and compared byte
+// for byte with files built here from the values put into the archiver; an empty archiver, a
+// line cut mid-stream and a stop in the middle followed by a later download.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -84,29 +85,50 @@ void AddMeter(Scenario& s, const sim::ArchivedMeter& meter) {
     ++s.meters;
 }
 
-// A meter whose day records carry their totals, with its day and totals files.
+// Two hour records of a layout, newest first; `make` gives record r at its stamp.
+std::vector<HourSample> TwoHours(const std::function<HourSample(const sim::DayStamp& stamp, int r)>& make) {
+    return {make({2, 3, 27, 23}, 0), make({2, 3, 27, 22}, 1)};
+}
+
+std::vector<HourSample> BaseHours(sim::Series series) {
+    return TwoHours([&](const sim::DayStamp& stamp, int r) { return BaseHour(BaseHourShapeOf(series), stamp, r); });
+}
+
+std::vector<HourSample> ThreeSystemHours(sim::Series series) {
+    return TwoHours([&](const sim::DayStamp& stamp, int r) { return ThreeSystemHour(series, stamp, r); });
+}
+
+// Puts the hour records into the meter and its hour file, named with `suffix`, into `files`.
+void AddHours(sim::ArchivedMeter& meter, Files& files, const std::string& config, const std::vector<HourSample>& hours,
+              const char* suffix = "_Hours.ARH") {
+    std::string text = HeaderText(meter.number, config, "AH", hours.at(0).columns);
+    for (const HourSample& hour : hours) meter.hours.push_back(hour.record), text += hour.line;
+    files[meter.number + suffix] = text;
+}
+
+// A meter whose day records carry their totals, with its hour, day and totals files.
 void AddDayMeter(Scenario& s, sim::Series series, const std::string& number, const char* tag, const DaySample& day,
-                 bool twoPart = false) {
+                 const std::vector<HourSample>& hours, bool twoPart = false) {
     sim::ArchivedMeter meter = ArchivedOf(series, number);
+    const std::string config = ConfigOf(tag);
+    AddHours(meter, s.files, config, hours);
     meter.days = {day.record};
     meter.twoPartDays = twoPart;
     AddMeter(s, meter);
-    const std::string config = ConfigOf(tag);
     s.files[number + "_Days.ARH"] = HeaderText(number, config, "AD", day.dayColumns) + day.dayLine;
     s.files[number + "_Total.ARH"] = HeaderText(number, config, "AT", day.totalsColumns) + day.totalsLine;
 }
 
 // An F7 meter of `circuits` circuits with two records of each kind: its hour file and the two
-// files of its days and of its months. Day and month records come in two parts where they
+// files of its days and of its months; `seed` tells the meters' values apart. Day and month records come in two parts where they
 // do not fit one packet.
 void AddCircuitsMeter(Scenario& s, sim::Series series, const std::string& number, int circuits, int seed) {
     sim::ArchivedMeter meter = ArchivedOf(series, number);
     const std::string config = ConfigOf(std::string("SER:") + sim::SeriesName(series));
-    const HourSample hours[] = {CircuitsHour(circuits, {2, 3, 27, 23}, seed), CircuitsHour(circuits, {2, 3, 27, 22}, seed + 1)};
     const DaySample days[] = {CircuitsDay(circuits, {2, 3, 27, 0}, seed + 2), CircuitsDay(circuits, {1, 3, 27, 0}, seed + 3)};
     const DaySample months[] = {CircuitsDay(circuits, {1, 3, 27, 0}, seed + 4), CircuitsDay(circuits, {1, 2, 27, 0}, seed + 5)};
-    std::string hourText = HeaderText(number, config, "AH", hours[0].columns);
-    for (const HourSample& hour : hours) meter.hours.push_back(hour.record), hourText += hour.line;
+    AddHours(meter, s.files, config,
+             TwoHours([&](const sim::DayStamp& stamp, int r) { return CircuitsHour(circuits, stamp, seed + r); }));
     std::string dayText = HeaderText(number, config, "AD", days[0].dayColumns);
     std::string totalText = HeaderText(number, config, "AT", days[0].totalsColumns);
     for (const DaySample& day : days) meter.days.push_back(day.record), dayText += day.dayLine, totalText += day.totalsLine;
@@ -116,53 +138,53 @@ void AddCircuitsMeter(Scenario& s, sim::Series series, const std::string& number
         meter.months.push_back(month.record), monthText += month.dayLine, monthTotalText += month.totalsLine;
     meter.twoPartDays = meter.twoPartMonths = days[0].record.size() >= sim::kDumpPacketMax;
     AddMeter(s, meter);
-    s.files[number + "_Hours.ARH"] = hourText;
     s.files[number + "_Days.ARH"] = dayText;
     s.files[number + "_Total.ARH"] = totalText;
     s.files[number + "_Months.ARH"] = monthText;
     s.files[number + "_TotalMonth.ARH"] = monthTotalText;
 }
 
-// A dozen meters of mixed series, each with its whole set of files: J (hours, a 256-byte
-// packet, a totals packet), JW (totals in its records, a totals packet to skip), U (two-part
-// records), volume (no series tag, month records without a layout), a J meter without
-// records, G, L, F, G5, U40 (two-part records), and the F7 series J7, G7 and U7 with hours,
-// days and months; then the first J meter again, right after the U7 meter and without a
-// word 2 of its own (an orphaned first part, a stray packet between its day records, another
-// totals packet): its files go on where the first visit left them, in its own layouts.
+// A dozen meters of mixed series, each with hours of its layout and its whole set of files: J
+// (a 256-byte packet, a totals packet), JW (totals in its records, a totals packet to skip),
+// U (two-part records), volume (no series tag, month records without a layout), a J meter
+// without records, G, L, F, G5, U40 (two-part records), the F7 series J7, G7 and U7 with
+// days and months too, and a register meter; then the first J meter again, after a meter with
+// word 2 and without a word 2 of its own (an orphaned first part, a stray packet between its
+// day records, another totals packet): its files go on where the first visit left them, in
+// its own layouts.
 Scenario DozenMeterArchiver() {
     Scenario s;
     // J, number 1001.
     const DaySample j1 = PlainDay({15, 6, 24, 9}, 12.5f, 1440), j2 = PlainDay({14, 6, 24, 9}, 11.5f, 1439);
     const JTotals jt1 = MakeJTotals({15, 6, 24, 10}, 400);
-    const HourSample h1 = PlainHour({15, 6, 24, 23}, 0.5f, 0), h2 = PlainHour({15, 6, 24, 22}, 0.75f, 4);
     sim::ArchivedMeter j = ArchivedOf(sim::Series::J, "1001");
+    const std::string jConfig = ConfigOf("SER:J");
+    AddHours(j, s.files, jConfig, BaseHours(sim::Series::J));
     std::vector<uint8_t> padded = j2.record;
     padded.resize(sim::kDumpPacketMax - 1, 0xA5);  // a 256-byte packet: length byte 0
     j.days = {j1.record, padded};
-    j.hours = {h1.record, h2.record};
     j.totals = {jt1.reading};
     AddMeter(s, j);
-    const std::string jConfig = ConfigOf("SER:J");
     s.files["1001_Days.ARH"] = HeaderText("1001", jConfig, "AD", j1.dayColumns) + j1.dayLine + j2.dayLine;
     s.files["1001_Total.ARH"] = HeaderText("1001", jConfig, "AT", jt1.columns) + jt1.line;
-    s.files["1001_Hours.ARH"] = HeaderText("1001", jConfig, "AH", h1.columns) + h1.line + h2.line;
 
     // JW, number 1002: its records carry the totals; a totals packet of its own is not written.
-    AddDayMeter(s, sim::Series::JW, "1002", "SER:JW", JwDay(5));
+    AddDayMeter(s, sim::Series::JW, "1002", "SER:JW", JwDay(5), BaseHours(sim::Series::JW));
     s.packets.insert(s.packets.end() - 1, sim::TotalsPacket(MakeJTotals({5, 6, 24, 11}, 999).reading));  // before its end
 
-    AddDayMeter(s, sim::Series::U, "1003", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U), 3), true);
+    AddDayMeter(s, sim::Series::U, "1003", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U), 3),
+                ThreeSystemHours(sim::Series::U), true);
 
     // Volume, number 1004: its month records (in two parts) have no layout outside the F7
     // platform, so the month files get their header and no lines.
     const DaySample volumeDay = VolumeDay();
     sim::ArchivedMeter volume = ArchivedOf(sim::Series::Volume, "1004");
+    const std::string volumeConfig = ConfigOf("");
+    AddHours(volume, s.files, volumeConfig, TwoHours(VolumeHour));
     volume.days = {volumeDay.record};
     volume.months = {sim::RecordBytes().Bcd(1).Bcd(2).Bcd(0).Bcd(24).Gap(40).Bytes()};
     volume.twoPartMonths = true;
     AddMeter(s, volume);
-    const std::string volumeConfig = ConfigOf("");
     s.files["1004_Days.ARH"] = HeaderText("1004", volumeConfig, "AD", volumeDay.dayColumns) + volumeDay.dayLine;
     s.files["1004_Total.ARH"] = HeaderText("1004", volumeConfig, "AT", volumeDay.totalsColumns) + volumeDay.totalsLine;
     s.files["1004_Months.ARH"] = HeaderText("1004", volumeConfig, "AM", "");
@@ -174,25 +196,32 @@ Scenario DozenMeterArchiver() {
     const DaySample g = PlainDay({1, 12, 25, 0}, 2.5f, 1380);
     const JTotals gt = MakeJTotals({2, 12, 25, 8}, 77);
     sim::ArchivedMeter gMeter = ArchivedOf(sim::Series::G, "1006");
+    AddHours(gMeter, s.files, ConfigOf("SER:G"), BaseHours(sim::Series::G));
     gMeter.days = {g.record};
     gMeter.totals = {gt.reading};
     AddMeter(s, gMeter);
     s.files["1006_Days.ARH"] = HeaderText("1006", ConfigOf("SER:G"), "AD", g.dayColumns) + g.dayLine;
     s.files["1006_Total.ARH"] = HeaderText("1006", ConfigOf("SER:G"), "AT", gt.columns) + gt.line;
 
-    AddDayMeter(s, sim::Series::L, "1007", "SER:L", LfDay(false));
-    AddDayMeter(s, sim::Series::F, "1008", "SER:F", LfDay(true));
-    AddDayMeter(s, sim::Series::G5, "1009", "SER:G5", G5Day());
-    AddDayMeter(s, sim::Series::U40, "1010", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U40), 9), true);
+    AddDayMeter(s, sim::Series::L, "1007", "SER:L", LfDay(false), BaseHours(sim::Series::L));
+    AddDayMeter(s, sim::Series::F, "1008", "SER:F", LfDay(true), BaseHours(sim::Series::F));
+    AddDayMeter(s, sim::Series::G5, "1009", "SER:G5", G5Day(), BaseHours(sim::Series::G5));
+    AddDayMeter(s, sim::Series::U40, "1010", "SER:U", ThreeSystemDay(ThreeSystemFloatColumns(sim::Series::U40), 9),
+                ThreeSystemHours(sim::Series::U40), true);
     AddCircuitsMeter(s, sim::Series::J7, "1011", 1, 0);
     AddCircuitsMeter(s, sim::Series::G7, "1012", 2, 10);
     AddCircuitsMeter(s, sim::Series::U7, "1013", 3, 20);
+    // A register meter: hours only, to the minute, in "_Hours.REG"; its top byte and word 2
+    // make it one, and neither names a series.
+    sim::ArchivedMeter registers = ArchivedOf(sim::Series::Register, "1014");
+    AddHours(registers, s.files, ConfigOf(""), {RegisterHour({2, 3, 27, 23}, 45), RegisterHour({2, 3, 27, 22}, 15)}, "_Hours.REG");
+    AddMeter(s, registers);
     s.beforeRepeat = s.files;
 
     // 1001 again.
     const DaySample j3 = PlainDay({13, 6, 24, 9}, 10.5f, 1438), j4 = PlainDay({12, 6, 24, 9}, 9.5f, 1437);
     const JTotals jt2 = MakeJTotals({12, 6, 24, 10}, 390);
-    const HourSample h3 = PlainHour({13, 6, 24, 23}, 0.25f, 1);
+    const HourSample h3 = BaseHour(BaseHourShapeOf(sim::Series::J), {13, 6, 24, 23}, 2);
     Packets again = sim::MeterPackets(ArchivedOf(sim::Series::J, "1001"));
     again.pop_back();  // its end-of-device packet, put back below
     again.push_back(sim::Packet(sim::DumpPacket::HourRecord, h3.record));
@@ -331,11 +360,13 @@ TEST_F(ArchiverDownload, ALineCutMidStreamKeepsWhatArrivedAndReportsNoDevice) {
     Files beforeG7Months = FilesOf(scenario.beforeRepeat, {"1001", "1002", "1003", "1004", "1006", "1007", "1008", "1009",
                                                            "1010", "1011", "1012"});
     beforeG7Months.erase("1012_Months.ARH"), beforeG7Months.erase("1012_TotalMonth.ARH");
+    std::vector<int> u3Codes = CodesBefore(scenario.codes, kStatusNumberReceived, 3);
+    u3Codes.insert(u3Codes.end(), {kStatusNumberReceived, kStatusNoDevice});
     std::vector<int> g7Codes = CodesBefore(scenario.codes, kStatusMonthArchive, 3);  // 1004, 1011, then 1012
     g7Codes.push_back(kStatusNoDevice);
     const Case cases[] = {
-        {"after the device packet of 1003", PacketOfMeter(scenario.packets, 3, sim::DumpPacket::Device) + 1,
-         {kStatusArchiver, 6, 8, 19, 19, 9, 18, 18, 6, 9, 18, 6, kStatusNoDevice}, FilesOf(scenario.beforeRepeat, {"1001", "1002"})},
+        {"after the device packet of 1003", PacketOfMeter(scenario.packets, 3, sim::DumpPacket::Device) + 1, u3Codes,
+         FilesOf(scenario.beforeRepeat, {"1001", "1002"})},
         {"between the parts of the first month record of 1012",
          PacketOfMeter(scenario.packets, 12, sim::DumpPacket::MonthFirstPart) + 1, g7Codes, beforeG7Months},
     };

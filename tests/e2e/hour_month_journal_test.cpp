@@ -11,11 +11,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "e2e/expected_text.h"
+#include "e2e/hour_samples.h"
 #include "e2e/reading.h"
 #include "e2e/sample_records.h"
 #include "platform/decimal_separator.h"
@@ -70,157 +71,38 @@ struct HourCase {
 // The stamps of the two records, newest first; r below is the record's place.
 const sim::DayStamp kHourStamps[2] = {{12, 6, 25, 10}, {12, 6, 25, 9}};
 
-// A head byte of a base-layout record from offset 9: minutes, or a code when `code`.
-struct HeadByte {
-    std::string name;
-    uint8_t value;
-    bool code = false;
-};
-
-// What a series adds to the base layout: its head bytes and device floats in record order, and
-// what its line writes after ERRORCODE (nothing, and no blank, for meters without word 2).
-struct BaseShape {
-    const char* name;
-    sim::Series series;
-    std::vector<HeadByte> head;
-    std::vector<std::string> floats;
-    std::vector<std::string> extraGroup;
-};
-
-const std::vector<HeadByte> kLfHead = {{"TNORM2", 55}, {"TSUHOST", 15}, {"TAVARIA", 20}, {"TNKP", 25}, {"MODES", 0x81, true}};
-const std::vector<std::string> kLfExtra = {"M3", "TNORM2", "TSUHOST", "TAVARIA", "TNKP", "MODES"};
-const std::vector<std::string> kFExtra = {"M3", "T3", "TNORM2", "TSUHOST", "TAVARIA", "TNKP", "MODES"};
-
-const BaseShape kBaseShapes[] = {
-    {"j", sim::Series::J, {}, {"Q1", "M1", "M2", "T1", "T2", "P1", "P2"}, {}},
-    {"g", sim::Series::G, {}, {"Q1", "M1", "M2", "T1", "T2", "P1", "P2"}, {}},
-    {"jw", sim::Series::JW, {{"TNORM2", 55}}, {"Q1", "M1", "M2", "M3", "T1", "T2", "P1", "P2"}, {"M3", "TNORM2"}},
-    {"l", sim::Series::L, kLfHead, {"Q1", "M1", "M2", "M3", "T1", "T2", "P1", "P2"}, kLfExtra},
-    {"f", sim::Series::F, kLfHead, {"Q1", "M1", "M2", "M3", "T1", "T2", "T3", "P1", "P2"}, kFExtra},
-    {"f5", sim::Series::F5, kLfHead, {"Q1", "M1", "M2", "M3", "T1", "T2", "T3", "P1", "P2"}, kFExtra},
-    {"g5",
-     sim::Series::G5,
-     {{"TNORM3", 50}, {"TSUHOST", 15}, {"TAVARIA", 20}, {"TNKP", 25}, {"MODES", 2, true}, {"ERRORCODE2", 9, true},
-      {"TNORM2", 45}, {"TAVARIA2", 36}, {"TDELTAT2", 42}},
-     {"Q1", "Q2", "M1", "M2", "M3", "M4", "T1", "T2", "T3", "T4", "P1", "P2"},
-     {"Q2", "M3", "M4", "T3", "T4", "TNORM2", "TSUHOST", "TAVARIA", "TNKP", "MODES", "TNORM3", "ERRORCODE2", "TAVARIA2",
-      "TDELTAT2"}},
-};
-
-HourCase BaseCase(const BaseShape& shape) {
-    HourCase c{shape.name, sim::CatalogMeter(shape.series, kNumber)};
-    std::string columns = "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ERRORCODE ";
-    for (const std::string& name : shape.extraGroup) columns += name + " ";
-    c.hours = HeaderText(kNumber, c.configLine, "AH", columns);
+// A meter of the series holding the two samples `make` gives (r = 0 the newest, at
+// kHourStamps[0]), and the hour file a first reading of it leaves.
+HourCase CaseOf(const std::string& name, sim::Series series, const std::function<HourSample(int r)>& make,
+                const std::string& configLine = kStoredConfig) {
+    HourCase c{name, sim::CatalogMeter(series, kNumber), configLine};
     Records records;
     for (int r = 0; r < 2; ++r) {
-        sim::BaseHourRecord record;
-        record.stamp = kHourStamps[r];
-        record.tnorm = uint8_t(60 - r), record.errorCode = uint8_t(0xFF - r);
-        record.tmin = uint8_t(r), record.tmax = uint8_t(255 - r), record.tdeltat = 3;
-        std::map<std::string, std::string> text;  // each value's text by its column
-        for (const HeadByte& head : shape.head) {
-            const uint8_t value = uint8_t(head.value + r);
-            record.headExtra.push_back(value);
-            text[head.name] = head.code ? std::to_string(value) : Hours(value);
-        }
-        for (size_t i = 0; i < shape.floats.size(); ++i) {
-            const float value = float(i) * 1.5f + 0.25f + float(10 * r);
-            record.floats.push_back(value);
-            text[shape.floats[i]] = General(value);
-        }
-        LineText line(record.stamp);
-        for (const char* name : {"Q1", "M1", "M2", "T1", "T2", "P1", "P2"}) line.Add(text.at(name));
-        line.Add(Hours(record.tnorm)).Add(Hours(record.tmin)).Add(Hours(record.tmax)).Add(Hours(record.tdeltat));
-        if (shape.extraGroup.empty()) {
-            line.Raw(std::to_string(record.errorCode));
-        } else {
-            line.Add(std::to_string(record.errorCode));
-            for (const std::string& name : shape.extraGroup) line.Add(text.at(name));
-        }
-        records.push_back(sim::EncodeHourRecord(record));
-        c.hours += line.End();
+        const HourSample sample = make(r);
+        if (r == 0) c.hours = HeaderText(kNumber, c.configLine, "AH", sample.columns);
+        records.push_back(sample.record);
+        c.hours += sample.line;
     }
     sim::SetHourRecords(c.meter, records);
     return c;
+}
+
+HourCase BaseCase(const BaseHourShape& shape) {
+    return CaseOf(shape.name, shape.series, [&](int r) { return BaseHour(shape, kHourStamps[r], r); });
 }
 
 HourCase ThreeSystemCase(const char* name, sim::Series series) {
-    HourCase c{name, sim::CatalogMeter(series, kNumber)};
-    const std::string floatColumns = ThreeSystemFloatColumns(series);
-    const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
-    c.hours = HeaderText(kNumber, c.configLine, "AH",
-                         "DATE HOUR " + floatColumns +
-                             " TNORM TNORM2 TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE "
-                             "ERRORCODE2 ERRORCODE3");
-    Records records;
-    for (int r = 0; r < 2; ++r) {
-        sim::ThreeSystemHourRecord record;
-        record.stamp = kHourStamps[r];
-        for (int i = 0; i < 3; ++i) record.tnorm[i] = uint8_t(60 - 10 * i - r), record.errorCodes[i] = uint8_t(3 * i + r);
-        for (int i = 0; i < 9; ++i) record.minutes[i] = uint8_t(6 * i + r);
-        for (int i = 0; i < floatCount; ++i) record.floats.push_back(float(i) + 0.25f + float(100 * r));
-        LineText line(record.stamp);
-        for (float value : record.floats) line.Add(General(value));
-        for (uint8_t minutes : record.tnorm) line.Add(Hours(minutes));
-        for (uint8_t minutes : record.minutes) line.Add(Hours(minutes));
-        for (uint8_t code : record.errorCodes) line.Add(std::to_string(code));
-        records.push_back(sim::EncodeHourRecord(record));
-        c.hours += line.End();
-    }
-    sim::SetHourRecords(c.meter, records);
-    return c;
+    return CaseOf(name, series, [&](int r) { return ThreeSystemHour(series, kHourStamps[r], r); });
 }
-
-// A register record: the stamp to the minute, and values that tell the minutes apart.
-sim::RegisterHourRecord RegisterRecordAt(const sim::DayStamp& hour, int minute) {
-    sim::RegisterHourRecord record;
-    record.stamp = hour;
-    record.minute = minute;
-    for (int k = 0; k < 10; ++k) record.values[k] = float(k) * 10.5f + float(minute) * 0.25f;
-    return record;
-}
-
-std::string RegisterLine(const sim::RegisterHourRecord& record) {
-    LineText line(record.stamp, record.minute);
-    for (float value : record.values) line.Add(General(value));
-    return line.End();
-}
-
-const std::string kRegisterColumns = "DATE TIME T1 T2 T3 T4 T5 T6 P1 P2 P3 P4";
 
 HourCase RegisterCase() {
-    HourCase c{"register", sim::CatalogMeter(sim::Series::Register, kNumber)};
+    HourCase c = CaseOf("register", sim::Series::Register, [](int r) { return RegisterHour(kHourStamps[r], 45 - 30 * r); });
     c.register_ = true;
-    c.hours = HeaderText(kNumber, c.configLine, "AH", kRegisterColumns);
-    Records records;
-    for (int r = 0; r < 2; ++r) {
-        const sim::RegisterHourRecord record = RegisterRecordAt(kHourStamps[r], 45 - 30 * r);
-        records.push_back(sim::EncodeHourRecord(record));
-        c.hours += RegisterLine(record);
-    }
-    sim::SetHourRecords(c.meter, records);
     return c;
 }
 
 HourCase VolumeCase() {
-    HourCase c{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber)};
-    c.hours = HeaderText(kNumber, c.configLine, "AH", "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ");
-    Records records;
-    for (int r = 0; r < 2; ++r) {
-        sim::VolumeHourRecord record;
-        record.stamp = kHourStamps[r];
-        record.tnorm = uint8_t(60 - r), record.errorCode = uint8_t(17 + r);
-        record.volumes[0] = 101.5f + float(r), record.volumes[1] = 0.25f, record.volumes[2] = 0, record.volumes[3] = 7;
-        LineText line(record.stamp);
-        for (float volume : record.volumes) line.Add(General(volume));
-        // The volume meter has word 2: its line keeps the blank that leads the empty extra group.
-        line.Add(Hours(record.tnorm)).Add(std::to_string(record.errorCode)).Raw(" ");
-        records.push_back(sim::EncodeHourRecord(record));
-        c.hours += line.End();
-    }
-    sim::SetHourRecords(c.meter, records);
-    return c;
+    return CaseOf("volume", sim::Series::Volume, [](int r) { return VolumeHour(kHourStamps[r], r); });
 }
 
 std::string F7Config(sim::Series series) { return std::string("CFG SER:") + sim::SeriesName(series) + "\n"; }
@@ -234,42 +116,22 @@ int CircuitCount(sim::Series series) {
 }
 
 // F7 hour record `age` of an archive (0 the oldest): one hour later per age.
-sim::CircuitsHourRecord F7HourRecord(int circuits, int age) {
-    sim::CircuitsHourRecord record;
-    record.stamp = {3, 2, 26, 8 + age};
-    record.twork = uint8_t(60 - age);
-    record.thv = int16_t(-150 + age);
-    for (int i = 0; i < circuits; ++i) {
-        sim::CircuitHourValues circuit;
-        static_cast<sim::CircuitValues&>(circuit) = SampleCircuitValues(i + age);
-        const uint8_t minutes[6] = {uint8_t(60 - age), uint8_t(i), 255, 3, uint8_t(age), 0};
-        std::copy(std::begin(minutes), std::end(minutes), circuit.minutes);
-        record.circuits.push_back(circuit);
-    }
-    return record;
-}
+HourSample F7Hour(int circuits, int age) { return CircuitsHour(circuits, {3, 2, 26, 8 + age}, age); }
 
 std::string F7HourHeader(sim::Series series) {
     return HeaderText(kNumber, F7Config(series), "AH", "DATE HOUR TWORK THV " + CircuitColumns(CircuitCount(series)));
 }
 
 HourCase CircuitsCase(const char* name, sim::Series series) {
-    HourCase c{name, sim::CatalogMeter(series, kNumber), F7Config(series), true};
-    c.hours = F7HourHeader(series);
-    Records records;
-    for (int r = 0; r < 2; ++r) {
-        sim::CircuitsHourRecord record = F7HourRecord(CircuitCount(series), 1 - r);
-        record.stamp = kHourStamps[r];
-        records.push_back(sim::EncodeHourRecord(record));
-        c.hours += CircuitsHourLine(record);
-    }
-    sim::SetHourRecords(c.meter, records);
+    HourCase c = CaseOf(
+        name, series, [&](int r) { return CircuitsHour(CircuitCount(series), kHourStamps[r], 1 - r); }, F7Config(series));
+    c.series7 = true;
     return c;
 }
 
 std::vector<HourCase> AllHourCases() {
     std::vector<HourCase> cases;
-    for (const BaseShape& shape : kBaseShapes) cases.push_back(BaseCase(shape));
+    for (const BaseHourShape& shape : BaseHourShapes()) cases.push_back(BaseCase(shape));
     cases.push_back(ThreeSystemCase("u", sim::Series::U));
     cases.push_back(ThreeSystemCase("u40", sim::Series::U40));
     cases.push_back(ThreeSystemCase("three_system19", sim::Series::ThreeSystem19));
@@ -346,15 +208,15 @@ F7Meter MakeF7Meter(sim::Series series, int count, int firstNew) {
               HeaderText(kNumber, config, "AT", "DATE HOUR TWORK " + CircuitTotalColumns(circuits)), JournalHeader(config)};
     Records hours, months, journal;
     for (int age = count - 1; age >= 0; --age) {
-        const sim::CircuitsHourRecord hour = F7HourRecord(circuits, age);
+        const HourSample hour = F7Hour(circuits, age);
         const sim::CircuitsDayRecord month = F7MonthRecord(circuits, age);
         const sim::JournalRecord event = JournalEvent(age);
-        hours.push_back(sim::EncodeHourRecord(hour));
+        hours.push_back(hour.record);
         months.push_back(sim::EncodeDayRecord(month));  // an F7 month record is laid out as its day record
         journal.push_back(sim::EncodeJournalRecord(event));
         if (age < firstNew) continue;
         const CircuitsLines monthLines = CircuitsDayLines(month);
-        m.hours += CircuitsHourLine(hour);
+        m.hours += hour.line;
         m.months += monthLines.values;
         m.monthTotals += monthLines.totals;
         m.journal += JournalLine(event);
