@@ -2,8 +2,9 @@
 // loopback TCP and, for some, a serial line (pseudo-terminal): the configuration line read from
 // the meter's memories, and the day, day-totals and read-state files compared byte for byte with
 // files built here from the values put into the simulated meter; a second reading after new days
-// writes only those, with the configuration line the first one stored; a reading cut after some
-// records loses nothing.
+// writes only those, reusing the configuration line the read-state file holds; a reading cut after some
+// records loses nothing; a register meter, which keeps no day archive, heads its hour file with
+// the line read from it.
 
 #include <gtest/gtest.h>
 
@@ -632,6 +633,34 @@ TEST_F(Readings, AReadingCutAfterSomeRecordsLosesNothing) {
         EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(whole.days));
         EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(15)), std::string::npos);
     }
+}
+
+// The register meter keeps no day archive: its line heads the hour file, and the hour mark and
+// the line are what the read-state file holds.
+TEST_F(Readings, ARegisterMeterReadsItsLineFromItsMemoriesIntoTheHourFile) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::Register, kNumber);
+    ASSERT_TRUE(sim::SetConfigMemories(meter, sim::Series::Register, sim::PlainConfig{.dtMin = -2.75f}));
+    const std::string configLine = "CFG  dTMIN:-2,75\n";
+    // One hour: day, month, hour, year, minute, then the ten values.
+    std::vector<uint8_t> hour = {0x13, 0x12, 0x05, 0x26, 0x42};
+    for (int i = 0; i < 10; ++i) {
+        const std::vector<uint8_t> value = sim::EncodeDeviceFloat(float(i), 4);
+        hour.insert(hour.end(), value.begin(), value.end());
+    }
+    constexpr uint8_t kHourArchiveCommand = 4;
+    meter.archives[kHourArchiveCommand].records = {{hour, {}}};
+    sim::Simulator device(meter, Patience());
+    ReadingOptions options;
+    options.readAll = true;
+    options.readHours = true;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, kStatusConfiguration, kStatusHourArchive, kStatusHourRecord, 26, 24,
+                                              5, 21}))
+        << device.Log().Dump();
+    EXPECT_EQ(FileBytes(File("_Hours.REG")).rfind(WithCrLf(kNumber + "\n" + configLine + "AH\n"), 0), 0u);
+    const std::string state = "0x26051213\n0x0\n0x0\n0x0\n" + configLine + "0x0\n";
+    EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(state), 0), 0u) << FileBytes(File("_OldDates.DAT"));
 }
 
 // A JW meter behind gateway 5 with the memories its current values come from.
