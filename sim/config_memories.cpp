@@ -28,16 +28,22 @@ struct Memory {
     Memory& Byte(uint32_t cell, uint8_t value) { return Put(cell, {value}); }
     // A meter float of 4 bytes, or of 3 (the temperatures).
     Memory& Float(uint32_t cell, float value, int size = 4) { return Put(cell, EncodeDeviceFloat(value, size)); }
+    // 4-byte floats one after another.
+    Memory& Floats(uint32_t firstCell, std::span<const float> values) {
+        for (size_t i = 0; i < values.size(); ++i) Float(firstCell + uint32_t(4 * i), values[i]);
+        return *this;
+    }
     Memory& Sensors(uint32_t firstCell, std::span<const FlowSensor> sensors) {
-        for (size_t i = 0; i < sensors.size(); ++i) Put(firstCell + uint32_t(i * kDescriptorBytes), EncodeFlowSensor(sensors[i]));
+        for (size_t i = 0; i < sensors.size(); ++i) {
+            Put(firstCell + uint32_t(i * kDescriptorBytes), EncodeFlowSensor(sensors[i]));
+        }
         return *this;
     }
 };
 
-// The flow limits of the J, JW and G series, two floats in their own chip, cell 0x78 on the wire
-// at 0x8078.
+// The flow limits of the J, JW and G series, in a chip of their own: cell 0x78, sent as 0x8078.
 void PutJgFlowLimits(DeviceDescription& meter, const JgConfig& values) {
-    Memory{meter, 0x9F, 0x0A}.Float(0x8078, values.flowLimits[0]).Float(0x807C, values.flowLimits[1]);
+    Memory{meter, 0x9F, 0x0A}.Floats(0x8078, values.flowLimits);
 }
 
 void PutU(DeviceDescription& meter, const UConfig& values) {
@@ -85,14 +91,16 @@ void PutLf(DeviceDescription& meter, Series series, const LfConfig& values) {
                                           : std::vector<uint8_t>(kUnsetTemperature.begin(), kUnsetTemperature.end()))
         .Byte(0x45, values.coldSource)
         .Float(0x4F, values.dtMin, 3);
-    for (size_t i = 0; i < values.flowLimits.size(); ++i) settings.Float(cells.flowLimits + uint32_t(4 * i), values.flowLimits[i]);
-    for (size_t i = 0; i < values.pulseWeights.size(); ++i) settings.Float(cells.pulseWeights + uint32_t(4 * i), values.pulseWeights[i]);
+    settings.Floats(cells.flowLimits, values.flowLimits).Floats(cells.pulseWeights, values.pulseWeights);
     if (cells.dgMax != 0) settings.Float(cells.dgMax, values.dgMax);
 }
 
 void PutJ(DeviceDescription& meter, const JgConfig& values) {
     Memory{meter, 0xE0, 0x0A}.Byte(0xBB, values.aux);
-    Memory{meter, 0x87, 0x52}.Byte(0x42, values.scheme).Sensors(kFirstSensorCell, values.sensors).Float(0x50, values.dtMin, 3);
+    Memory{meter, 0x87, 0x52}
+        .Byte(0x42, values.scheme)
+        .Sensors(kFirstSensorCell, values.sensors)
+        .Float(0x50, values.dtMin, 3);
     Memory{meter, 0x9F, 0x0A}.Byte(0x8011, values.pressure);
     PutJgFlowLimits(meter, values);
     Memory{meter, 0x85, 0x56}.Float(0x05, values.pulseWeights[0]);
@@ -114,10 +122,7 @@ void PutG(DeviceDescription& meter, const JgConfig& values) {
     Memory{meter, 0xE0, 0x0A}.Byte(0xBC, values.aux);
     Memory{meter, 0xE1, 0x0C}.Byte(0xDD, values.scheme);
     Memory{meter, 0x87, 0x50}.Sensors(kFirstSensorCell, values.sensors).Float(0x50, values.dtMin, 3);
-    Memory{meter, 0x9F, 0x0B}
-        .Byte(0x8003, values.pressure)
-        .Float(0x80A0, values.pulseWeights[0])
-        .Float(0x80A4, values.pulseWeights[1]);
+    Memory{meter, 0x9F, 0x0B}.Byte(0x8003, values.pressure).Floats(0x80A0, values.pulseWeights);
     PutJgFlowLimits(meter, values);
 }
 
@@ -143,15 +148,19 @@ std::vector<uint8_t> EncodeFlowSensor(const FlowSensor& sensor) {
 bool SetConfigMemories(DeviceDescription& meter, Series series, const ConfigValues& values) {
     switch (series) {
         case Series::U:
-        case Series::U40:
-            if (const auto* u = std::get_if<UConfig>(&values)) return PutU(meter, *u), true;
-            return false;
+        case Series::U40: {
+            const auto* u = std::get_if<UConfig>(&values);
+            if (u != nullptr) PutU(meter, *u);
+            return u != nullptr;
+        }
         case Series::L:
         case Series::F:
         case Series::F5:
-        case Series::G5:
-            if (const auto* lf = std::get_if<LfConfig>(&values)) return PutLf(meter, series, *lf), true;
-            return false;
+        case Series::G5: {
+            const auto* lf = std::get_if<LfConfig>(&values);
+            if (lf != nullptr) PutLf(meter, series, *lf);
+            return lf != nullptr;
+        }
         case Series::J:
         case Series::JW:
         case Series::ThreeSystem19:
@@ -160,13 +169,15 @@ bool SetConfigMemories(DeviceDescription& meter, Series series, const ConfigValu
             if (jg == nullptr) return false;
             if (series == Series::J) PutJ(meter, *jg);
             else if (series == Series::G) PutG(meter, *jg);
-            else PutJw(meter, *jg);
+            else PutJw(meter, *jg);  // the three-system meter is a JW meter by its identification
             return true;
         }
         case Series::Register:
-        case Series::Volume:
-            if (const auto* plain = std::get_if<PlainConfig>(&values)) return PutPlain(meter, series, *plain), true;
-            return false;
+        case Series::Volume: {
+            const auto* plain = std::get_if<PlainConfig>(&values);
+            if (plain != nullptr) PutPlain(meter, series, *plain);
+            return plain != nullptr;
+        }
         case Series::J7:
         case Series::G7:
         case Series::U7: return false;

@@ -2,9 +2,9 @@
 // loopback TCP and, for some, a serial line (pseudo-terminal): the configuration line read from
 // the meter's memories, and the day, day-totals and read-state files compared byte for byte with
 // files built here from the values put into the simulated meter; a second reading after new days
-// writes only those, reusing the configuration line the read-state file holds; a reading cut after some
-// records loses nothing; a register meter, which keeps no day archive, heads its hour file with
-// the line read from it.
+// writes only those, reusing the configuration line the read-state file holds; a reading cut
+// after some records loses nothing; a register meter, which keeps no day archive, heads its hour
+// file with the line read from it.
 
 #include <gtest/gtest.h>
 
