@@ -16,6 +16,7 @@
 
 #include "e2e/expected_text.h"
 #include "e2e/reading.h"
+#include "e2e/sample_records.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
 #include "sim/config_memories.h"
@@ -36,7 +37,7 @@ sim::SimulatorOptions Patience() {
 }
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
-    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+    return HeaderText(kNumber, configLine, tag, columns);
 }
 
 // What a meter's configuration memories hold and the line they give, as the files hold it
@@ -377,8 +378,8 @@ Family VolumeFamily() {
 // Three systems: the variant's floats after the minutes and error codes; records in two parts
 // on the U series, 8-bit otherwise. The totals part holds q Q values and 2q M values, named as
 // the first 3q floats.
-Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q,
-                         const Configuration& configuration) {
+Family ThreeSystemFamily(sim::Series series, const std::string& name, int q, const Configuration& configuration) {
+    const std::string floatColumns = ThreeSystemFloatColumns(series);
     Family family = MakeFamily(name, series, configuration);
     const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
     sim::ThreeSystemDayRecord record;
@@ -434,21 +435,14 @@ const std::string kUItems =
     "D6N:ABCDEFGHIJKLM D6D:515 CCOLD3:1 TCOLD:4,00 TSRED:0 CGVS:1";
 
 // The U meter's word 2 has bit 4, so its line has no NARAB; the U40 meter's has not.
-Family UFamily() {
-    return ThreeSystemFamily(sim::Series::U, "u", "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3,
-                             {kUValues, kUItems + " dTMIN:3,00\n"});
-}
+Family UFamily() { return ThreeSystemFamily(sim::Series::U, "u", 3, {kUValues, kUItems + " dTMIN:3,00\n"}); }
 Family U40Family() {
-    return ThreeSystemFamily(sim::Series::U40, "u40",
-                             "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
-                             "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 9,
-                             {kUValues, kUItems + " NARAB:1 dTMIN:3,00\n"});
+    return ThreeSystemFamily(sim::Series::U40, "u40", 9, {kUValues, kUItems + " NARAB:1 dTMIN:3,00\n"});
 }
 // A three-system meter on a word-2 meter that is no U: by its identification a JW meter, and so
 // is its line.
 Family ThreeSystem19Family() {
-    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19",
-                             "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3,
+    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19", 3,
                              {sim::JgConfig{
                                   .scheme = 0x04,  // bit 2: the flags byte decides CS1
                                   .flags = 0x00,
@@ -464,55 +458,13 @@ Family ThreeSystem19Family() {
 // values. The column lines name the groups of every circuit, each group's columns numbered on.
 Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
     Family family = MakeFamily(name, series, {std::nullopt, std::string("CFG SER:") + sim::SeriesName(series) + "\n"});
-    sim::CircuitsDayRecord record;
-    record.stamp = {31, 1, 27, 5};
+    const sim::CircuitsDayRecord record = SampleCircuitsDayRecord({31, 1, 27, 5}, circuitCount);
     family.dayMark = MarkText(record.stamp, true);
-    record.twork = 1440;
-    record.thv = -250;
-    record.tworkTotal = 123456;
-    for (int i = 0; i < circuitCount; ++i) {
-        sim::CircuitDayValues circuit;
-        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
-        circuit.heat = 0.375f + float(i);
-        circuit.tnormTotal = uint32_t(54321 + i);
-        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
-        record.circuits.push_back(circuit);
-    }
     sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
     // The F7 stamp order puts the year before the hour; the text is the same.
-    LineText line(record.stamp);
-    line.Add(Hours(1440)).Add(Hundredths(-250));
-    LineText totals(record.stamp);
-    totals.Add("123456");
-    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
-    for (int i = 0; i < circuitCount; ++i) {
-        const auto& circuit = record.circuits[size_t(i)];
-        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
-        for (float value : circuit.volumesAndMasses) line.Add(General(value));
-        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
-        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
-        line.Add(General(circuit.heat));
-        totals.Add(std::to_string(circuit.tnormTotal));
-        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
-
-        const std::string n = std::to_string(i + 1);
-        auto three = [&](const char* what) {
-            std::string text;
-            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
-            return text;
-        };
-        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
-                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
-                      n + " ";
-        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
-    }
-    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
-    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
+    const CircuitsLines lines = CircuitsDayLines(record);
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR TWORK THV " + CircuitColumns(circuitCount)) + lines.values;
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR TWORK " + CircuitTotalColumns(circuitCount)) + lines.totals;
     return family;
 }
 
