@@ -21,6 +21,7 @@
 #include "reader/in_job.h"
 #include "sim/config_memories.h"
 #include "sim/device_values.h"
+#include "sim/hour_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
 
@@ -593,14 +594,11 @@ TEST_F(Readings, ARegisterMeterReadsItsLineFromItsMemoriesIntoTheHourFile) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::Register, kNumber);
     ASSERT_TRUE(sim::SetConfigMemories(meter, sim::Series::Register, sim::PlainConfig{.dtMin = -2.75f}));
     const std::string configLine = "CFG  dTMIN:-2,75\n";
-    // One hour: day, month, hour, year, minute, then the ten values.
-    std::vector<uint8_t> hour = {0x13, 0x12, 0x05, 0x26, 0x42};
-    for (int i = 0; i < 10; ++i) {
-        const std::vector<uint8_t> value = sim::EncodeDeviceFloat(float(i), 4);
-        hour.insert(hour.end(), value.begin(), value.end());
-    }
-    constexpr uint8_t kHourArchiveCommand = 4;
-    meter.archives[kHourArchiveCommand].records = {{hour, {}}};
+    sim::RegisterHourRecord hour;
+    hour.stamp = {13, 12, 26, 5};
+    hour.minute = 42;
+    for (int i = 0; i < 10; ++i) hour.values[i] = float(i);
+    sim::SetHourRecords(meter, {sim::EncodeHourRecord(hour)});
     sim::Simulator device(meter, Patience());
     ReadingOptions options;
     options.readAll = true;
@@ -611,7 +609,7 @@ TEST_F(Readings, ARegisterMeterReadsItsLineFromItsMemoriesIntoTheHourFile) {
                                               5, 21}))
         << device.Log().Dump();
     EXPECT_EQ(FileBytes(File("_Hours.REG")).rfind(WithCrLf(kNumber + "\n" + configLine + "AH\n"), 0), 0u);
-    const std::string state = "0x26051213\n0x0\n0x0\n0x0\n" + configLine + "0x0\n";
+    const std::string state = MarkText(hour.stamp) + "\n0x0\n0x0\n0x0\n" + configLine + "0x0\n";
     EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(state), 0), 0u) << FileBytes(File("_OldDates.DAT"));
 }
 
