@@ -14,7 +14,7 @@ DaySample PlainDay(const sim::DayStamp& stamp, float q1, uint16_t tnorm) {
     LineText line(stamp);
     for (float value : record.floats) line.Add(General(value));
     line.Add(Hours(tnorm)).Add(Hours(0)).Add(Hours(60)).Raw(Hours(3));
-    return {sim::EncodeDayRecord(record), "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ", line.End(),
+    return {record.stamp, sim::EncodeDayRecord(record), "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT ", line.End(),
             "DATE HOUR Q1 M1 M2 TNORM ", ""};
 }
 
@@ -49,7 +49,7 @@ DaySample JwDay(int day) {
                                    .Add(Fixed(4000.75, 3))
                                    .Add(Fixed(19000, 3))
                                    .End();
-    return {sim::EncodeDayRecord(record), "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ", line.End(),
+    return {record.stamp, sim::EncodeDayRecord(record), "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ", line.End(),
             "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ", totals};
 }
 
@@ -81,7 +81,7 @@ DaySample LfDay(bool withT3) {
                                    .Add(Fixed(4000.75, 3))
                                    .Add(Fixed(19500, 3))
                                    .End();
-    return {sim::EncodeDayRecord(record),
+    return {record.stamp, sim::EncodeDayRecord(record),
             std::string("DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 ") + (withT3 ? "T3 " : "") +
                 "TNORM2 TSUHOST TAVARIA TNKP ERRORCODE MODES ",
             line.End(), "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ", totals};
@@ -116,7 +116,7 @@ DaySample G5Day() {
                                    .Add(Fixed(600.625, 3))
                                    .Add(Fixed(18000, 3))
                                    .End();
-    return {sim::EncodeDayRecord(record),
+    return {record.stamp, sim::EncodeDayRecord(record),
             "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT Q2 M3 M4 T3 T4 TNORM2 TSUHOST TAVARIA "
             "TNKP ERRORCODE MODES TNORM3 ERRORCODE2 TAVARIA2 TDELTAT2 ",
             line.End(), "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 Q2 TNORM3 ", totals};
@@ -139,7 +139,7 @@ DaySample VolumeDay() {
                                    .Add(Fixed(400, 3))
                                    .Raw(Fixed(987654, 3))
                                    .End();
-    return {sim::EncodeDayRecord(record), "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ", line.End(), "DATE HOUR M1 M2 M3 M4 TNORM ",
+    return {record.stamp, sim::EncodeDayRecord(record), "DATE HOUR V1 V2 V3 V4 TNORM ERRORCODE ", line.End(), "DATE HOUR M1 M2 M3 M4 TNORM ",
             totals};
 }
 
@@ -169,7 +169,7 @@ DaySample ThreeSystemDay(const std::string& floatColumns, int q) {
     std::istringstream names(floatColumns);
     std::string columnName;
     for (int k = 0; k < m + q && names >> columnName; ++k) totalsNames += columnName + " ";
-    return {sim::EncodeDayRecord(record),
+    return {record.stamp, sim::EncodeDayRecord(record),
             "DATE HOUR " + floatColumns +
                 " TNORM TNORM2 TNORM3 TMIN TMIN2 TMIN3 TMAX TMAX2 TMAX3 TDELTAT TDELTAT2 TDELTAT3 ERRORCODE ERRORCODE2 "
                 "ERRORCODE3",
@@ -179,6 +179,6 @@ DaySample ThreeSystemDay(const std::string& floatColumns, int q) {
 DaySample CircuitsDay(int circuitCount, const sim::DayStamp& stamp, int seed) {
     const sim::CircuitsDayRecord record = SampleCircuitsDayRecord(stamp, circuitCount, seed);
     const CircuitsLines lines = CircuitsDayLines(record);
-    return {sim::EncodeDayRecord(record), "DATE HOUR TWORK THV " + CircuitColumns(circuitCount), lines.values,
+    return {record.stamp, sim::EncodeDayRecord(record), "DATE HOUR TWORK THV " + CircuitColumns(circuitCount), lines.values,
             "DATE HOUR TWORK " + CircuitTotalColumns(circuitCount), lines.totals};
 }

@@ -11,6 +11,7 @@
 #include "sim/day_records.h"
 
 struct DaySample {
+    sim::DayStamp stamp;
     std::vector<uint8_t> record;
     std::string dayColumns, dayLine;        // the column line without its line end; the line with "\n"
     std::string totalsColumns, totalsLine;  // a line only where the record carries the totals
