@@ -345,7 +345,10 @@ protected:
         ReadingResult result;
     };
 
-    void Start(Trial& trial, const MeterPlan& plan, std::optional<sim::Fault> fault, Reading::CodeHook hook) {
+    // A cut reading waits a second for a silent device; a clean one keeps the line's long
+    // time-out, which it never needs, so that a busy machine cannot fail it.
+    void Start(Trial& trial, const MeterPlan& plan, LineKind lineKind, std::optional<sim::Fault> fault,
+               Reading::CodeHook hook) {
         trial.marksBefore = MarkLines(trial.folder.Path());
         // The program always answers a block at once (the next, stop or resynchronisation bytes),
         // so the device's patience only guards against a slow machine.
@@ -356,10 +359,10 @@ protected:
             trial.device->Faults().Push(sim::Fault::None(), int(plan.ExchangesBefore(GetParam().kind)));
             trial.device->Faults().Push(*fault);
         }
-        trial.line = ConnectTo(*trial.device, LineKind::TcpShortWait);
+        trial.line = ConnectTo(*trial.device, lineKind);
         ASSERT_TRUE(trial.line) << trial.device->Error();
         ReadingOptions options;
-        options.line = LineKind::TcpShortWait;
+        options.line = lineKind;
         options.readHours = plan.readHours;
         trial.reading = std::make_unique<Reading>();
         trial.reading->Start(trial.line.get(), trial.folder.Path(), options, std::move(hook));
@@ -409,7 +412,7 @@ TEST_P(NothingLost, ACutReadingAndACleanOneDeliverEveryRecordOnce) {
         Trial& trial = *trials.back();
         trial.cut = cut;
         WriteFileBytes(trial.folder.Path() / (kNumber + "_OldDates.DAT"), plan.stateBytes);
-        Start(trial, plan, cut.fault, cut.stop ? StopAfter(steps, cut.k) : Reading::CodeHook{});
+        Start(trial, plan, LineKind::TcpShortWait, cut.fault, cut.stop ? StopAfter(steps, cut.k) : Reading::CodeHook{});
     }
     for (auto& trial : trials) {
         SCOPED_TRACE("cut reading, " + trial->cut.name);
@@ -421,7 +424,7 @@ TEST_P(NothingLost, ACutReadingAndACleanOneDeliverEveryRecordOnce) {
         EXPECT_EQ(Count(codes, kStatusNoDevice), trial->cut.stop ? 0u : 1u) << testing::PrintToString(codes);
         EXPECT_EQ(Count(codes, kStatusDone), 0u);
     }
-    for (auto& trial : trials) Start(*trial, plan, std::nullopt, {});
+    for (auto& trial : trials) Start(*trial, plan, LineKind::Tcp, std::nullopt, {});
     for (auto& trial : trials) {
         SCOPED_TRACE("clean reading after " + trial->cut.name);
         Finish(*trial, plan);
