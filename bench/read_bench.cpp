@@ -43,7 +43,6 @@ using namespace bench;
 
 namespace {
 
-constexpr uint8_t kCommandHours = 4;
 const std::string kNumber = "4711";
 // A modem job: the current values are left out, as the catalog meters serve none.
 constexpr int kConnectTypeModem = 1;
@@ -57,12 +56,6 @@ struct Options {
 
 // ---- the meters ----
 
-void SetHourRecords(sim::DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
-    sim::Archive& hours = meter.archives[kCommandHours];
-    hours.records.clear();
-    for (const auto& record : records) hours.records.push_back(sim::AsArchiveRecord(record, hours.format));
-}
-
 // The F7 hour record: a 7-byte head and one 48-byte block per circuit.
 constexpr size_t kU7HourBytes = 7 + 48 * 3;
 
@@ -70,7 +63,7 @@ constexpr size_t kU7HourBytes = 7 + 48 * 3;
 sim::DeviceDescription JwMeter(const Options& options) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber);
     sim::SetDayRecords(meter, JwDayRecords(options.days));
-    SetHourRecords(meter, HourRecords(options.hours, kJwHourBytes, false));
+    sim::SetHourRecords(meter, HourRecords(options.hours, kJwHourBytes, false));
     return meter;
 }
 
@@ -92,7 +85,7 @@ sim::DeviceDescription U7Meter(const Options& options) {
         dayRecords.push_back(sim::EncodeDayRecord(record));
     }
     sim::SetDayRecords(meter, dayRecords);
-    SetHourRecords(meter, HourRecords(options.hours, kU7HourBytes, true));
+    sim::SetHourRecords(meter, HourRecords(options.hours, kU7HourBytes, true));
     return meter;
 }
 

@@ -51,17 +51,23 @@ std::vector<uint8_t> EncodeDayRecord(const VolumeDayRecord& record) {
     return bytes.Bytes();
 }
 
+std::vector<uint8_t> EncodeCircuitValues(const CircuitValues& values) {
+    RecordBytes bytes;
+    bytes.Byte(values.errorCode).Byte(values.modes);
+    for (float value : values.volumesAndMasses) bytes.Single(value);
+    for (int16_t temperature : values.temperatures) bytes.Little16(static_cast<uint16_t>(temperature));
+    for (uint16_t pressure : values.pressures) bytes.Little16(pressure);
+    bytes.Single(values.heat);
+    return bytes.Bytes();
+}
+
 std::vector<uint8_t> EncodeDayRecord(const CircuitsDayRecord& record) {
     RecordBytes bytes;
     bytes.Bcd(record.stamp.day).Bcd(record.stamp.month).Bcd(record.stamp.year).Bcd(record.stamp.hour);
     bytes.Little16(record.twork).Little16(static_cast<uint16_t>(record.thv));
     for (const CircuitDayValues& circuit : record.circuits) {
         for (uint16_t minutes : circuit.minutes) bytes.Little16(minutes);
-        bytes.Byte(circuit.errorCode).Byte(circuit.modes);
-        for (float value : circuit.volumesAndMasses) bytes.Single(value);
-        for (int16_t temperature : circuit.temperatures) bytes.Little16(static_cast<uint16_t>(temperature));
-        for (uint16_t pressure : circuit.pressures) bytes.Little16(pressure);
-        bytes.Single(circuit.heat).Gap(8);
+        bytes.Append(EncodeCircuitValues(circuit)).Gap(8);
     }
     bytes.Little32(record.tworkTotal);
     for (const CircuitDayValues& circuit : record.circuits) {

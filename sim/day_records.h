@@ -61,14 +61,18 @@ struct VolumeDayRecord {
     TotalsPart totals;
 };
 
-// The F7 platform: little-endian, IEEE floats, one block of values per circuit.
-struct CircuitDayValues {
-    uint16_t minutes[6] = {};  // TNORM, TMIN, TMAX, TDELTAT, TSUHOST, TAVARIA
+// The F7 platform: little-endian, IEEE floats, one block of values per circuit. What follows
+// a circuit's operating-time minutes is the same in its day, month and hour blocks.
+struct CircuitValues {
     uint8_t errorCode = 0, modes = 0;
     float volumesAndMasses[6] = {};  // V1 V2 V3 M1 M2 M3
     int16_t temperatures[3] = {};    // hundredths
     uint16_t pressures[3] = {};      // hundredths
     float heat = 0;                  // Q1
+};
+
+struct CircuitDayValues : CircuitValues {
+    uint16_t minutes[6] = {};  // TNORM, TMIN, TMAX, TDELTAT, TSUHOST, TAVARIA
     uint32_t tnormTotal = 0;
     double totals[7] = {};  // V1 V2 V3 M1 M2 M3 Q1
 };
@@ -86,6 +90,8 @@ std::vector<uint8_t> EncodeDayRecord(const ThreeSystemDayRecord& record);
 std::vector<uint8_t> EncodeDayRecord(const VolumeDayRecord& record);
 std::vector<uint8_t> EncodeDayRecord(const CircuitsDayRecord& record);
 std::vector<uint8_t> EncodeTotalsPart(const TotalsPart& totals);
+// A circuit's values after its minutes, as its day, month and hour blocks hold them.
+std::vector<uint8_t> EncodeCircuitValues(const CircuitValues& values);
 
 // A record as its archive sends it: a two-part record split into two non-empty halves.
 ArchiveRecord AsArchiveRecord(const std::vector<uint8_t>& bytes, BlockFormat format);

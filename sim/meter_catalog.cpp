@@ -11,7 +11,8 @@ constexpr uint32_t kWord1HasWord2 = 0x00000108; // series J with word 2
 constexpr uint32_t kRegisterTopByte = 0x61000000;
 constexpr uint32_t kCircuits = 9;  // word 2: number of circuits from bit 9
 
-constexpr uint8_t kCommandHours = 4, kCommandDays = 5;
+constexpr uint8_t kCommandHours = 4, kCommandDays = 5, kCommandMonths = 0x27, kCommandJournal = 0x24;
+constexpr uint32_t kWord2Months = 1u << 25, kWord2Journal = 1u << 31;
 
 struct CatalogEntry {
     Series series;
@@ -50,6 +51,11 @@ void ServeIdentification(DeviceDescription& meter, const Identity& identity) {
     }
 }
 
+void SetRecords(Archive& archive, const std::vector<std::vector<uint8_t>>& records) {
+    archive.records.clear();
+    for (const auto& record : records) archive.records.push_back(AsArchiveRecord(record, archive.format));
+}
+
 }  // namespace
 
 Identity IdentityOf(Series series) { return EntryOf(series).identity; }
@@ -75,23 +81,42 @@ void SetClockChip(DeviceDescription& meter, const ClockChip& clock) {
 }
 
 DeviceDescription CatalogMeter(Series series, const std::string& deviceNumber) {
+    return CatalogMeter(series, deviceNumber, ExtraArchives{});
+}
+
+DeviceDescription CatalogMeter(Series series, const std::string& deviceNumber, ExtraArchives extras) {
     DeviceDescription meter;
     meter.series = SeriesName(series);
     meter.deviceNumber = deviceNumber;
-    ServeIdentification(meter, IdentityOf(series));
+    Identity identity = IdentityOf(series);
+    if (extras.months) identity.word2 |= kWord2Months;
+    if (extras.journal) identity.word2 |= kWord2Journal;
+    ServeIdentification(meter, identity);
     SetClockChip(meter, ClockChip{});
     const BlockFormat format = DayBlockFormat(series);
-    // An hour archive in the 16-bit framing on the F7 platform, 8-bit otherwise.
+    // Hours and the journal in the 16-bit framing on the F7 platform, 8-bit otherwise.
     const BlockFormat hourFormat = format == BlockFormat::TwoPart ? BlockFormat::Bits8 : format;
     meter.archives[kCommandDays] = {format, {}};
     meter.archives[kCommandHours] = {hourFormat, {}};
+    if (extras.months) meter.archives[kCommandMonths] = {format, {}};
+    if (extras.journal) meter.archives[kCommandJournal] = {hourFormat, {}};
     return meter;
 }
 
 void SetDayRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
-    Archive& days = meter.archives[kCommandDays];
-    days.records.clear();
-    for (const auto& record : records) days.records.push_back(AsArchiveRecord(record, days.format));
+    SetRecords(meter.archives[kCommandDays], records);
+}
+
+void SetHourRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
+    SetRecords(meter.archives[kCommandHours], records);
+}
+
+void SetMonthRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
+    SetRecords(meter.archives[kCommandMonths], records);
+}
+
+void SetJournalRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records) {
+    SetRecords(meter.archives[kCommandJournal], records);
 }
 
 }  // namespace sim

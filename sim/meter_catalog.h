@@ -59,7 +59,22 @@ void SetClockChip(DeviceDescription& meter, const ClockChip& clock);
 // archives in the series' framing.
 DeviceDescription CatalogMeter(Series series, const std::string& deviceNumber);
 
-// The day records of the meter, newest first, in its framing.
+// Archives a meter with identification word 2 may keep besides its day and hour archives;
+// each is announced by its bit of word 2 (25 the months, 31 the journal).
+struct ExtraArchives {
+    bool months = false;
+    bool journal = false;
+};
+// The catalog meter with the extra archives, empty: the months in the framing of its day
+// records (an F7 month record has the layout of its day record), the journal in the 16-bit
+// framing on the F7 platform and the 8-bit one otherwise.
+DeviceDescription CatalogMeter(Series series, const std::string& deviceNumber, ExtraArchives extras);
+
+// The records of the meter's archives, newest first, in the archive's framing (the month and
+// journal archives of a meter made with them).
 void SetDayRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records);
+void SetHourRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records);
+void SetMonthRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records);
+void SetJournalRecords(DeviceDescription& meter, const std::vector<std::vector<uint8_t>>& records);
 
 }  // namespace sim

@@ -1,20 +1,27 @@
-// Whole readings of meters of every day-record layout family against the simulator, over a
-// serial line (pseudo-terminal) and loopback TCP: the day and day-totals files compared byte
-// for byte with files built here from the values put into the simulated meter; a second
-// reading after new days writes only those; a reading cut after some records loses nothing.
+// Whole readings of meters of every day-record layout family against the simulator, over
+// loopback TCP and, for some, a serial line (pseudo-terminal): the configuration line read from
+// the meter's memories, and the day, day-totals and read-state files compared byte for byte with
+// files built here from the values put into the simulated meter; a second reading after new days
+// writes only those, reusing the configuration line the read-state file holds; a reading cut
+// after some records loses nothing; a register meter, which keeps no day archive, heads its hour
+// file with the line read from it.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "e2e/expected_text.h"
 #include "e2e/reading.h"
+#include "e2e/sample_records.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
+#include "sim/config_memories.h"
 #include "sim/device_values.h"
+#include "sim/hour_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
 
@@ -31,25 +38,48 @@ sim::SimulatorOptions Patience() {
 }
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
-    return kNumber + "\n" + configLine + tag + "\n" + columns + "\n";
+    return HeaderText(kNumber, configLine, tag, columns);
 }
 
-// One layout family: the meter, and the two files a first reading must leave.
+// What a meter's configuration memories hold and the line they give, as the files hold it
+// (names in the files' 8-bit code page). The F7 platform keeps no memories for the line.
+struct Configuration {
+    std::optional<sim::ConfigValues> values;
+    std::string line;
+};
+
+// One layout family: the meter, and the files a first reading of everything must leave.
 struct Family {
     std::string name;
     sim::DeviceDescription meter;
-    bool readAll = false;  // F7 meters read their short configuration line themselves
     std::string configLine;
     std::string days;    // expected text, "\n" line ends
     std::string totals;
-    // With readAll: the first lines of the read-state file after the reading (the marks of the
-    // kinds not read are 0).
-    std::string stateLines;
+    std::string dayMark;  // the newest day's mark as the read-state file shows it
 };
+
+Family MakeFamily(const std::string& name, sim::Series series, const Configuration& configuration) {
+    Family family{name, sim::CatalogMeter(series, kNumber), configuration.line, "", "", ""};
+    if (configuration.values) {
+        EXPECT_TRUE(sim::SetConfigMemories(family.meter, series, *configuration.values));
+    }
+    return family;
+}
+
+// A read mark as the read-state file shows it: the stamp's four BCD bytes, the first the least
+// significant, in hexadecimal without leading zeros. The older series store day, month, hour,
+// year; the F7 platform day, month, year, hour. BCD shows its decimal digits.
+std::string MarkText(const sim::DayStamp& stamp, bool series7 = false) {
+    const int top = series7 ? stamp.hour : stamp.year, next = series7 ? stamp.year : stamp.hour;
+    std::string digits = TwoDigits(top) + TwoDigits(next) + TwoDigits(stamp.month) + TwoDigits(stamp.day);
+    digits.erase(0, digits.find_first_not_of('0'));
+    return "0x" + digits;
+}
 
 // One JW day: base layout with TNORM2, eight floats and the totals part after 8 unshown bytes;
 // its record and the lines it gives in the day file and the totals file.
 struct JwDay {
+    sim::DayStamp stamp;
     std::vector<uint8_t> record;
     std::string dayLine, totalsLine;
 };
@@ -78,16 +108,32 @@ JwDay MakeJwDay(int day) {
                                    .Add(Fixed(4000.75, 3))
                                    .Add(Fixed(19000, 3))
                                    .End();
-    return {sim::EncodeDayRecord(record), line.End(), totals};
+    return {record.stamp, sim::EncodeDayRecord(record), line.End(), totals};
 }
 
-const std::string kJwConfig = "CFG SER:JW dTMIN:3,00\n";
+// The JW meter's configuration: a Cyrillic sensor name, and a length byte above 13 that the
+// line cuts at the 13 name bytes before the diameter.
+const Configuration kJwConfiguration = {
+    sim::JgConfig{
+        .scheme = 0x0A,  // bit 3: CS1 1; bit 1: P1 2
+        .flowLimits = {2.0f, 0.5f},
+        .sensors = {{{3, "\xD2\xC5\xD0", 25}, {20, "ABCDEFGHIJKLMNOP", 80}}},
+        .flowWord = 0x4211,  // the first byte's bit 6: VRT 2; the second's bit 4: PODP 1
+        .pulseWeights = {0.5f, 0.0f},
+        .coldSource = 0x20,
+        .dtMin = 3.0f,
+    },
+    "CFG SER:JW CS1:1 P1:2 MAXRAS:7031,25 MINRAS:1757,813 D1N:\xD2\xC5\xD0 D1D:25 D2N:ABCDEFGHIJKLM D2D:80 VRT:2 "
+    "PODP:1 IMP1:500 TSRED:1 dTMIN:3,00\n",
+};
+const std::string kJwConfig = kJwConfiguration.line;
 
 // The JW meter with the days, newest first, and its two files after a reading of them.
 Family JwFamilyOf(const std::vector<int>& days, const std::vector<int>& written) {
-    Family family{"jw", sim::CatalogMeter(sim::Series::JW, kNumber), false, kJwConfig, "", "", ""};
+    Family family = MakeFamily("jw", sim::Series::JW, kJwConfiguration);
     std::vector<std::vector<uint8_t>> records;
     for (int day : days) records.push_back(MakeJwDay(day).record);
+    if (!days.empty()) family.dayMark = MarkText(MakeJwDay(days.front()).stamp);
     sim::SetDayRecords(family.meter, records);
     family.days = HeaderBlock(kJwConfig, "AD", "DATE HOUR Q1 M1 M2 T1 T2 P1 P2 TNORM TMIN TMAX TDELTAT M3 TNORM2 ");
     family.totals = HeaderBlock(kJwConfig, "AT", "DATE HOUR Q1 M1 M2 TNORM M3 M4 TNORM2 ");
@@ -103,11 +149,11 @@ Family JwFamily() { return JwFamilyOf({15, 14}, {15, 14}); }
 
 // J and G: base layout without totals in the record; one totals line from the clock chip. G's
 // identification adds no value to the record, so its lines are J's.
-Family ClockTotalsFamily(sim::Series series, const std::string& name) {
-    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
+Family ClockTotalsFamily(sim::Series series, const std::string& name, const Configuration& configuration) {
+    Family family = MakeFamily(name, series, configuration);
     sim::BaseDayRecord record;
     record.stamp = {1, 12, 25, 0};
+    family.dayMark = MarkText(record.stamp);
     record.minutes = {1440, 0, 60, 3};
     record.floats = {12.5f, 3.25f, 3, 65.5f, 41, 6.5f, 6.25f};
     sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
@@ -125,16 +171,43 @@ Family ClockTotalsFamily(sim::Series series, const std::string& name) {
     return family;
 }
 
-Family JFamily() { return ClockTotalsFamily(sim::Series::J, "j"); }
-Family GFamily() { return ClockTotalsFamily(sim::Series::G, "g"); }
+// Neither meter's identification has the flow-meter bit 14, so neither line has VRT or IMP.
+Family JFamily() {
+    return ClockTotalsFamily(sim::Series::J, "j",
+                             {sim::JgConfig{
+                                  .aux = 0x00,  // bit 1 clear: CS1 is the settings byte
+                                  .scheme = 4,
+                                  .pressure = 1,
+                                  .flowLimits = {1.0f, 0.0f},
+                                  .sensors = {{{4, std::string("A\0BC", 4), 100}, {0, "X", 5}}},
+                                  .pulseWeights = {0.01f, 0.0f},
+                                  .dtMin = 2.5f,
+                              },
+                              "CFG SER:J CS1:4 P1:1 MAXRAS:3515,625 MINRAS:0 D1N:A D1D:100 dTMIN:2,50\n"});
+}
+Family GFamily() {
+    return ClockTotalsFamily(sim::Series::G, "g",
+                             {sim::JgConfig{
+                                  .aux = 0x02,  // bit 1: CS1 1
+                                  .scheme = 0x08,
+                                  .pressure = 3,
+                                  .flowLimits = {4.0f, 1.0f},
+                                  .sensors = {{{2, "\x01Z", 0xFFFF}, {1, "Q", 40}}},
+                                  .pulseWeights = {1.0f, 0.5f},
+                                  .dtMin = 0.75f,
+                              },
+                              "CFG SER:G CS1:1 P1:3 MAXRAS:14062,5 MINRAS:3515,625 D1N:?Z D1D:0 D2N:Q D2D:40 "
+                              "dTMIN:0,75\n"});
+}
 
 // L, F and F5: the JW base layout with TSUHOST, TAVARIA, TNKP, an error code and modes in the head
 // after TNORM2; F meters carry T3 as well. The totals part as JW's, 8 bytes after the floats.
-Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
-    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + " dTMIN:3,00\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), false, configLine, "", "", ""};
+Family LfFamily(sim::Series series, const std::string& name, bool withT3, const Configuration& configuration) {
+    Family family = MakeFamily(name, series, configuration);
+    const std::string& configLine = family.configLine;
     sim::BaseDayRecord record;
     record.stamp = {9, 11, 25, 12};
+    family.dayMark = MarkText(record.stamp);
     record.minutes = {1435, 12, 45, 3, 1380, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM2 TSUHOST TAVARIA TNKP
     record.headExtra = {42, 0x81};                          // ERRORCODE MODES
     record.floats = {3.5f, 1.25f, 1.125f, 0.75f, 60.5f, 35.25f};  // Q1 M1 M2 M3 T1 T2
@@ -169,17 +242,78 @@ Family LfFamily(sim::Series series, const std::string& name, bool withT3) {
     return family;
 }
 
-Family LFamily() { return LfFamily(sim::Series::L, "l", false); }
-Family FFamily() { return LfFamily(sim::Series::F, "f", true); }
-Family F5Family() { return LfFamily(sim::Series::F5, "f5", true); }  // an F meter by its layout
+Family LFamily() {
+    return LfFamily(sim::Series::L, "l", false,
+                    {sim::LfConfig{
+                         .scheme = 0x02,  // one of the two scheme bits: CS1 1
+                         .flowLimits = {1.0f, 0.5f, 2.0f, 0.0f},
+                         .sensors = {{{1, "L", 15}, {0x90, "NEG", 1}}},
+                         .dtMin = 1.5f,
+                     },
+                     "CFG SER:L CS1:1 MAXRAS1:3515,625 MINRAS1:1757,813 MAXRAS2:7031,25 MINRAS2:0 D1N:L D1D:15 "
+                     "dTMIN:1,50\n"});
+}
+Family FFamily() {
+    return LfFamily(sim::Series::F, "f", true,
+                    {sim::LfConfig{
+                         .scheme = 0x03,  // both scheme bits: the flags byte's bit 3 gives CS1 2
+                         .flags = 0x08,
+                         .pressure = 6,
+                         .flowLimits = {2.0f, 1.0f, 0.5f, 0.0f},
+                         .sensors = {{{4, "FLOW", 50}, {3, "\x1B\x7FZ", 0x0102}}},
+                         .flowWord = 0x4001,  // one pulse input, bit 12 clear
+                         .pulseWeights = {0.25f, 0.5f},
+                         .t3 = 3,
+                         .coldTemperature = 5.5f,
+                         .coldSource = 0x00,
+                         .dtMin = 2.0f,
+                     },
+                     "CFG SER:F CS1:2 P1:6 MAXRAS1:7031,25 MINRAS1:3515,625 MAXRAS2:1757,813 MINRAS2:0 D1N:FLOW D1D:50 "
+                     "D2N:??Z D2D:258 VRT:1 PODP:0 IMP1:250 T3:1 CCOLD:1 TCOLD:5,50 TSRED:0 dTMIN:2,00\n"});
+}
+// An F meter by its layout and its line.
+Family F5Family() {
+    return LfFamily(sim::Series::F5, "f5", true,
+                    {sim::LfConfig{
+                         .scheme = 0x00,
+                         .flags = 0x02,  // bit 1: CCOLD 0
+                         .pressure = 0,
+                         .flowLimits = {0.5f, 0.5f, 1.0f, 1.0f},
+                         .sensors = {{{0, "OFF", 10}, {2, "F5", 32}}},
+                         .flowWord = 0x5002,  // two pulse inputs, bit 12 set
+                         .pulseWeights = {0.001f, 0.1f},
+                         .t3 = 0,
+                         .coldTemperature = std::nullopt,
+                         .coldSource = 0x20,
+                         .dtMin = 0.5f,
+                     },
+                     "CFG SER:F CS1:0 P1:0 MAXRAS1:1757,813 MINRAS1:1757,813 MAXRAS2:3515,625 MINRAS2:3515,625 "
+                     "D2N:F5 D2D:32 VRT:2 PODP:1 IMP1:1 IMP2:100 T3:0 CCOLD:0 TSRED:1 dTMIN:0,50\n"});
+}
 
 // G5: the F head with TNORM3 where the others hold TNORM2, then a second error code, TNORM2,
 // TAVARIA2 and TDELTAT2; Q2, M4 and T3 T4 in the floats; its totals part 16 bytes after them.
 Family G5Family() {
-    const std::string configLine = "CFG SER:G5 dTMIN:3,00\n";
-    Family family{"g5", sim::CatalogMeter(sim::Series::G5, kNumber), false, configLine, "", "", ""};
+    Family family = MakeFamily(
+        "g5", sim::Series::G5,
+        {sim::LfConfig{
+             .scheme = 0x01,
+             .pressure = 9,
+             .flowLimits = {1.0f, 2.0f, 4.0f, 0.5f},
+             .sensors = {{{4, "\xC3\xC8\xC4\xD0", 100}, {0, "", 0}}},
+             .flowWord = 0x4001,  // one pulse input: CS2 9
+             .pulseWeights = {0.002f, 0.0f},
+             .t3 = 1,
+             .coldTemperature = 10.25f,
+             .coldSource = 0x00,
+             .dtMin = 3.25f,
+         },
+         "CFG SER:G5 CS1:1 P1:9 MAXRAS1:3515,625 MINRAS1:7031,25 MAXRAS2:14062,5 MINRAS2:1757,813 D1N:\xC3\xC8\xC4\xD0 "
+         "D1D:100 CS2:9 VRT:1 PODP:0 IMP1:2 T3:0 CCOLD:1 TCOLD:10,25 TSRED:0 dTMIN:3,25\n"});
+    const std::string& configLine = family.configLine;
     sim::BaseDayRecord record;
     record.stamp = {3, 4, 26, 14};
+    family.dayMark = MarkText(record.stamp);
     record.minutes = {1430, 6, 50, 9, 1200, 15, 20, 25};  // TNORM TMIN TMAX TDELTAT TNORM3 TSUHOST TAVARIA TNKP
     // ERRORCODE MODES ERRORCODE2, TNORM2 = 1320, TAVARIA2 = 36, TDELTAT2 = 42 (most significant byte first)
     record.headExtra = {7, 0x02, 9, 0x05, 0x28, 0x00, 36, 0x00, 42};
@@ -217,9 +351,11 @@ Family G5Family() {
 
 // Volume: four volumes, TNORM and an error code; totals of four masses and TNORM.
 Family VolumeFamily() {
-    Family family{"volume", sim::CatalogMeter(sim::Series::Volume, kNumber), false, "CFG dTMIN:3,00\n", "", "", ""};
+    // No series tag: the line is dTMIN alone, after the tag's empty place.
+    Family family = MakeFamily("volume", sim::Series::Volume, {sim::PlainConfig{.dtMin = 4.5f}, "CFG  dTMIN:4,50\n"});
     sim::VolumeDayRecord record;
     record.stamp = {28, 2, 24, 23};
+    family.dayMark = MarkText(record.stamp);
     record.tnorm = 1425;
     record.errorCode = 17;
     record.volumes[0] = 101.5f, record.volumes[1] = 0.25f, record.volumes[2] = 0, record.volumes[3] = 7;
@@ -243,11 +379,13 @@ Family VolumeFamily() {
 // Three systems: the variant's floats after the minutes and error codes; records in two parts
 // on the U series, 8-bit otherwise. The totals part holds q Q values and 2q M values, named as
 // the first 3q floats.
-Family ThreeSystemFamily(sim::Series series, const std::string& name, const std::string& floatColumns, int q) {
-    Family family{name, sim::CatalogMeter(series, kNumber), false, "CFG SER:U dTMIN:3,00\n", "", "", ""};
+Family ThreeSystemFamily(sim::Series series, const std::string& name, int q, const Configuration& configuration) {
+    const std::string floatColumns = ThreeSystemFloatColumns(series);
+    Family family = MakeFamily(name, series, configuration);
     const int floatCount = int(std::count(floatColumns.begin(), floatColumns.end(), ' ')) + 1;
     sim::ThreeSystemDayRecord record;
     record.stamp = {5, 3, 26, 7};
+    family.dayMark = MarkText(record.stamp);
     for (int i = 0; i < 3; ++i) record.tnorm[i] = uint16_t(1440 - 60 * i), record.errorCodes[i] = uint8_t(i * 3);
     for (int i = 0; i < 9; ++i) record.minutes[i] = uint16_t(6 * i);
     for (int i = 0; i < floatCount; ++i) record.floats.push_back(float(i) + 0.25f);
@@ -279,74 +417,55 @@ Family ThreeSystemFamily(sim::Series series, const std::string& name, const std:
     return family;
 }
 
-Family UFamily() {
-    return ThreeSystemFamily(sim::Series::U, "u", "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 3);
-}
+// The U meters' configuration; the line's items up to dTMIN, which follows them or NARAB.
+const sim::UConfig kUValues = {
+    .circuits = {{
+        {.scheme = 0x6C, .option = 0x00, .sensors = {{{3, "\xD2\xC5\xD0", 40}, {0, "", 0}}}},
+        // bit 1 of the scheme: CCOLD2 0 without a read
+        {.scheme = 0x42, .option = 0x00, .sensors = {{{0, "", 0}, {2, "B2", 65}}}},
+        {.scheme = 0x00, .option = 0x00, .sensors = {{{1, "C", 20}, {15, "ABCDEFGHIJKLMNO", 0x0203}}}},
+    }},
+    .pressureSensors = 0x19,  // P1 by bit 0, P2 by bit 3, P3 by bit 4
+    .coldSource = 0x82,       // bit 1: CCOLD 1; bit 7: CGVS 1
+    .coldTemperature = 4.0f,
+    .narab = 0x00,
+    .dtMin = 3.0f,
+};
+const std::string kUItems =
+    "CFG SER:U CS1:4 P1:1 D1N:\xD2\xC5\xD0 D1D:40 CCOLD1:1 CS2:6 P2:2 D4N:B2 D4D:65 CCOLD2:0 CS3:0 P3:1 D5N:C D5D:20 "
+    "D6N:ABCDEFGHIJKLM D6D:515 CCOLD3:1 TCOLD:4,00 TSRED:0 CGVS:1";
+
+// The U meter's word 2 has bit 4, so its line has no NARAB; the U40 meter's has not.
+Family UFamily() { return ThreeSystemFamily(sim::Series::U, "u", 3, {kUValues, kUItems + " dTMIN:3,00\n"}); }
 Family U40Family() {
-    return ThreeSystemFamily(sim::Series::U40, "u40",
-                             "Q1 Q2 Q3 Q11 Q21 Q31 Q12 Q22 Q32 M1 M2 M3 M4 M5 M6 M11 M21 M31 M41 M51 M61 M12 M22 M32 "
-                             "M42 M52 M62 T1 T2 T3 T4 T5 T6 T7 P1 P2 P3 P4 P5 P6", 9);
+    return ThreeSystemFamily(sim::Series::U40, "u40", 9, {kUValues, kUItems + " NARAB:1 dTMIN:3,00\n"});
 }
+// A three-system meter on a word-2 meter that is no U: by its identification a JW meter, and so
+// is its line.
 Family ThreeSystem19Family() {
-    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19",
-                             "Q1 Q2 Q3 M1 M2 M3 M4 M5 M6 T1 T2 T3 T4 T5 T6 P1 P2 P3 P4", 3);
+    return ThreeSystemFamily(sim::Series::ThreeSystem19, "three_system19", 3,
+                             {sim::JgConfig{
+                                  .scheme = 0x04,  // bit 2: the flags byte decides CS1
+                                  .flags = 0x00,
+                                  .flowLimits = {0.0f, 0.0f},
+                                  .flowWord = 0x0000,  // bit 6 of the first byte clear: no VRT
+                                  .coldSource = 0x00,
+                                  .dtMin = 1.0f,
+                              },
+                              "CFG SER:JW CS1:3 P1:0 MAXRAS:0 MINRAS:0 TSRED:0 dTMIN:1,00\n"});
 }
 
 // The F7 platform: one circuit block per circuit of the meter, 16-bit blocks, little-endian
 // values. The column lines name the groups of every circuit, each group's columns numbered on.
 Family CircuitsFamily(sim::Series series, const std::string& name, int circuitCount) {
-    const std::string configLine = std::string("CFG SER:") + sim::SeriesName(series) + "\n";
-    Family family{name, sim::CatalogMeter(series, kNumber), true, configLine, "", "", ""};
-    sim::CircuitsDayRecord record;
-    record.stamp = {31, 1, 27, 5};
-    record.twork = 1440;
-    record.thv = -250;
-    record.tworkTotal = 123456;
-    for (int i = 0; i < circuitCount; ++i) {
-        sim::CircuitDayValues circuit;
-        for (int k = 0; k < 6; ++k) circuit.minutes[k] = uint16_t(30 * k + i);
-        circuit.errorCode = uint8_t(i + 1), circuit.modes = uint8_t(0x80 + i);
-        for (int k = 0; k < 6; ++k) circuit.volumesAndMasses[k] = float(k) * 1.5f + float(i);
-        circuit.temperatures[0] = 7050, circuit.temperatures[1] = -32768, circuit.temperatures[2] = int16_t(i);
-        circuit.pressures[0] = 650, circuit.pressures[1] = 65535, circuit.pressures[2] = uint16_t(1 + i);
-        circuit.heat = 0.375f + float(i);
-        circuit.tnormTotal = uint32_t(54321 + i);
-        for (int k = 0; k < 7; ++k) circuit.totals[k] = 12345.5 * (k + 1) + i;
-        record.circuits.push_back(circuit);
-    }
+    Family family = MakeFamily(name, series, {std::nullopt, std::string("CFG SER:") + sim::SeriesName(series) + "\n"});
+    const sim::CircuitsDayRecord record = SampleCircuitsDayRecord({31, 1, 27, 5}, circuitCount);
+    family.dayMark = MarkText(record.stamp, true);
     sim::SetDayRecords(family.meter, {sim::EncodeDayRecord(record)});
     // The F7 stamp order puts the year before the hour; the text is the same.
-    LineText line(record.stamp);
-    line.Add(Hours(1440)).Add(Hundredths(-250));
-    LineText totals(record.stamp);
-    totals.Add("123456");
-    std::string dayColumns = "DATE HOUR TWORK THV ", totalColumns = "DATE HOUR TWORK ";
-    for (int i = 0; i < circuitCount; ++i) {
-        const auto& circuit = record.circuits[size_t(i)];
-        for (uint16_t minutes : circuit.minutes) line.Add(Hours(minutes));
-        line.Add(std::to_string(circuit.errorCode)).Add(std::to_string(circuit.modes));
-        for (float value : circuit.volumesAndMasses) line.Add(General(value));
-        for (int16_t value : circuit.temperatures) line.Add(Hundredths(value));
-        for (uint16_t value : circuit.pressures) line.Add(Hundredths(value));
-        line.Add(General(circuit.heat));
-        totals.Add(std::to_string(circuit.tnormTotal));
-        for (double total : circuit.totals) totals.Add(Fixed(total, 3));
-
-        const std::string n = std::to_string(i + 1);
-        auto three = [&](const char* what) {
-            std::string text;
-            for (int k = 1; k <= 3; ++k) text += what + std::to_string(3 * i + k) + " ";
-            return text;
-        };
-        dayColumns += "TNORM" + n + " TMIN" + n + " TMAX" + n + " TDELTAT" + n + " TSUHOST" + n + " TAVARIA" + n +
-                      " ERRORCODE" + n + " MODES" + n + " " + three("V") + three("M") + three("T") + three("P") + "Q" +
-                      n + " ";
-        totalColumns += "TNORM" + n + " " + three("V") + three("M") + "Q" + n + " ";
-    }
-    family.days = HeaderBlock(family.configLine, "AD", dayColumns) + line.End();
-    family.totals = HeaderBlock(family.configLine, "AT", totalColumns) + totals.End();
-    // The day mark: the stamp bytes 31 01 27 05, the first the lowest.
-    family.stateLines = "0x0\n0x5270131\n0x0\n0x0\n" + configLine + "0x0\n";
+    const CircuitsLines lines = CircuitsDayLines(record);
+    family.days = HeaderBlock(family.configLine, "AD", "DATE HOUR TWORK THV " + CircuitColumns(circuitCount)) + lines.values;
+    family.totals = HeaderBlock(family.configLine, "AT", "DATE HOUR TWORK " + CircuitTotalColumns(circuitCount)) + lines.totals;
     return family;
 }
 
@@ -369,26 +488,25 @@ TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
     const auto [lineKind, makeFamily] = GetParam();
     const Family family = makeFamily();
     SCOPED_TRACE(family.name);
-    if (!family.readAll) WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0, family.configLine));
+    // A reading of everything neither skips days by an earlier mark nor reuses an earlier line.
+    WriteFileBytes(File("_OldDates.DAT"), ReadStateBytes(0x99999999, "CFG SER:OLD dTMIN:9,00\n"));
     sim::Simulator device(family.meter, Patience());
 
     ReadingOptions options;
     options.line = lineKind;
-    options.readAll = family.readAll;
+    options.readAll = true;
     const ReadingResult result = ReadDevice(device, folder.Path(), options);
     ASSERT_TRUE(result.ended);
     const size_t records = size_t(std::count(family.days.begin(), family.days.end(), '\n')) - 4;
-    std::vector<int> codes = {1, 3, 6};
-    if (family.readAll) codes.push_back(kStatusConfiguration);
-    codes.push_back(kStatusDayArchive);
+    std::vector<int> codes = {1, 3, 6, kStatusConfiguration, kStatusDayArchive};
     codes.insert(codes.end(), records, kStatusDayRecord);
     codes.insert(codes.end(), {26, 24, 5, 21});
     EXPECT_EQ(result.codes, codes) << device.Log().Dump();
     EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(family.days));
     EXPECT_EQ(FileBytes(File("_Total.ARH")), WithCrLf(family.totals));
-    if (family.readAll) {
-        EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(family.stateLines), 0), 0u);
-    }
+    // The marks of the kinds not read are 0; the configuration line is the one just read.
+    const std::string state = "0x0\n" + family.dayMark + "\n0x0\n0x0\n" + family.configLine + "0x0\n";
+    EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(state), 0), 0u) << FileBytes(File("_OldDates.DAT"));
 }
 
 std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
@@ -396,10 +514,14 @@ std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, Fa
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
-                         testing::Combine(testing::Values(LineKind::Serial, LineKind::Tcp),
-                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family, &G5Family, &VolumeFamily, &UFamily, &U40Family,
-                                                          &ThreeSystem19Family, &J7Family, &G7Family,
-                                                          &U7Family)),
+                         testing::Combine(testing::Values(LineKind::Tcp),
+                                          testing::Values(&JwFamily, &JFamily, &GFamily, &LFamily, &FFamily, &F5Family,
+                                                          &G5Family, &VolumeFamily, &UFamily, &U40Family,
+                                                          &ThreeSystem19Family, &J7Family, &G7Family, &U7Family)),
+                         FamilyParamName);
+// The serial line carries the same exchanges; one meter of each platform goes over it.
+INSTANTIATE_TEST_SUITE_P(SerialLine, DayFiles,
+                         testing::Combine(testing::Values(LineKind::Serial), testing::Values(&UFamily, &U7Family)),
                          FamilyParamName);
 
 // The mark the read-state file holds for a JW day: its stamp, first byte least significant.
@@ -464,6 +586,31 @@ TEST_F(Readings, AReadingCutAfterSomeRecordsLosesNothing) {
         EXPECT_EQ(FileBytes(File("_Days.ARH")), WithCrLf(whole.days));
         EXPECT_NE(FileBytes(File("_OldDates.DAT")).find(DayMarkLine(15)), std::string::npos);
     }
+}
+
+// The register meter keeps no day archive: its line heads the hour file, and the hour mark and
+// the line are what the read-state file holds.
+TEST_F(Readings, ARegisterMeterReadsItsLineFromItsMemoriesIntoTheHourFile) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::Register, kNumber);
+    ASSERT_TRUE(sim::SetConfigMemories(meter, sim::Series::Register, sim::PlainConfig{.dtMin = -2.75f}));
+    const std::string configLine = "CFG  dTMIN:-2,75\n";
+    sim::RegisterHourRecord hour;
+    hour.stamp = {13, 12, 26, 5};
+    hour.minute = 42;
+    for (int i = 0; i < 10; ++i) hour.values[i] = float(i);
+    sim::SetHourRecords(meter, {sim::EncodeHourRecord(hour)});
+    sim::Simulator device(meter, Patience());
+    ReadingOptions options;
+    options.readAll = true;
+    options.readHours = true;
+    const ReadingResult result = ReadDevice(device, folder.Path(), options);
+    ASSERT_TRUE(result.ended);
+    EXPECT_EQ(result.codes, std::vector<int>({1, 3, 6, kStatusConfiguration, kStatusHourArchive, kStatusHourRecord, 26, 24,
+                                              5, 21}))
+        << device.Log().Dump();
+    EXPECT_EQ(FileBytes(File("_Hours.REG")).rfind(WithCrLf(kNumber + "\n" + configLine + "AH\n"), 0), 0u);
+    const std::string state = MarkText(hour.stamp) + "\n0x0\n0x0\n0x0\n" + configLine + "0x0\n";
+    EXPECT_EQ(FileBytes(File("_OldDates.DAT")).rfind(WithCrLf(state), 0), 0u) << FileBytes(File("_OldDates.DAT"));
 }
 
 // A JW meter behind gateway 5 with the memories its current values come from.

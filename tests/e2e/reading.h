@@ -53,6 +53,7 @@ struct ReadingResult {
     std::string deviceNumber;
     std::string dayFileName, totalFileName, hourFileName, oldDatesFileName;
     std::string dayBeginText, dayEndText;
+    std::string hourBeginText, hourEndText;
     std::string monthBeginText, monthEndText;
     uint32_t dayMark = 0;
 };
@@ -116,6 +117,8 @@ private:
             result_.oldDatesFileName = job.OldDatesFileName;
             result_.dayBeginText = job.DayBeginText;
             result_.dayEndText = job.DayEndText;
+            result_.hourBeginText = job.HourBeginText;
+            result_.hourEndText = job.HourEndText;
             result_.monthBeginText = job.MonthBeginText;
             result_.monthEndText = job.MonthEndText;
             result_.dayMark = job.DayMark;

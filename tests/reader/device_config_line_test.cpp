@@ -16,7 +16,7 @@
 #include "platform/decimal_separator.h"
 #include "ports/rs232.h"
 #include "ports/tsocket.h"
-#include "sim/device_values.h"
+#include "sim/config_memories.h"
 #include "sim/simulator.h"
 #include "support/recording_ui_bridge.h"
 
@@ -25,129 +25,103 @@ using namespace std::chrono_literals;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-Bytes Float(float value, int size) { return sim::EncodeDeviceFloat(value, size); }
-
-// A flow-sensor descriptor: the length byte as given, the name bytes from byte 1 (at most 13),
-// the diameter in bytes 14 and 15.
-Bytes Descriptor(uint8_t length, const std::string& name, uint16_t diameter) {
-    Bytes bytes(16, 0);
-    bytes[0] = length;
-    std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), 13), bytes.begin() + 1);
-    bytes[14] = static_cast<uint8_t>(diameter >> 8);
-    bytes[15] = static_cast<uint8_t>(diameter);
-    return bytes;
-}
-
-// One memory of the meter, filled cell by cell as sent on the wire.
-struct Memory {
-    sim::DeviceDescription& device;
-    uint8_t devType;
-    uint8_t devAddr;
-    Memory& Put(uint32_t wireCell, const Bytes& bytes) {
-        device.PutBytes(devType, devAddr, wireCell, bytes);
-        return *this;
-    }
-};
-
 using Flags = std::function<void(LorvenixiveDataClass&)>;
+
+// The identification words that the J, G and U items read: value 1 at 0xE1, word 2 at 0xEF.
+struct Identification {
+    uint32_t value1 = 0, word2 = 0;
+};
 
 struct Series {
     const char* name;
     Flags flags;
-    std::function<void(sim::DeviceDescription&)> fill;
+    sim::Series series;  // where the simulated meter keeps the values
+    sim::ConfigValues values;
+    Identification identification;
     std::string expected;
 };
 
 void PrintTo(const Series& series, std::ostream* out) { *out << series.name; }
 
-void FillU(sim::DeviceDescription& meter) {
-    Memory{meter, 0x88, 0x51}
-        .Put(0x03, {0x6C})   // scheme of circuit 1
-        .Put(0x09, {0x10})   // its option byte
-        .Put(0x08, {0x26})   // pressure sensors: circuit 1 by bit 1, 2 by bit 2, 3 by bit 5
-        .Put(0x240, Descriptor(4, "\xCF\xD0\xDD\xCC", 50))
-        .Put(0x250, Descriptor(0, "NONE", 1))
-        .Put(0x07, {0xA2})   // cold-water source byte
-        .Put(0x04, {0x42})   // scheme of circuit 2, with bit 1
-        .Put(0x0A, {0x00})
-        .Put(0x260, Descriptor(6, "A\rB\nCD", 0xFFFF))
-        .Put(0x270, Descriptor(0x85, "NEG", 10))
-        .Put(0x05, {0x40})   // scheme of circuit 3
-        .Put(0x0B, {0x04})
-        .Put(0x280, Descriptor(20, "ABCDEFGHIJKLM", 100))
-        .Put(0x290, Descriptor(0, "", 0))
-        .Put(0x0C, Float(5.0f, 3))
-        .Put(0x06, {0x08})   // bit 3: NARAB 0
-        .Put(0x15, Float(3.5f, 3));
-    meter.PutBytes(0xEF, 0x0C, 0x4004, sim::EncodeUnsigned(0x00000008, 4));
+bool Fill(sim::DeviceDescription& meter, const Series& series) {
+    meter.SetIdentification(series.identification.value1, series.identification.word2);
+    return sim::SetConfigMemories(meter, series.series, series.values);
 }
 
-const char* const kULine =
+const Series kU = {
+    "U",
+    [](LorvenixiveDataClass& job) {
+        job.SeriesU = true;
+        job.typeIndex = 10;
+    },
+    sim::Series::U,
+    sim::UConfig{
+        .circuits = {{
+            {.scheme = 0x6C, .option = 0x10, .sensors = {{{4, "\xCF\xD0\xDD\xCC", 50}, {0, "NONE", 1}}}},
+            // bit 1 of the scheme: the cold-water source needs no read
+            {.scheme = 0x42, .option = 0x00, .sensors = {{{6, "A\rB\nCD", 0xFFFF}, {0x85, "NEG", 10}}}},
+            {.scheme = 0x40, .option = 0x04, .sensors = {{{20, "ABCDEFGHIJKLM", 100}, {0, "", 0}}}},
+        }},
+        .pressureSensors = 0x26,  // circuit 1 by bit 1, 2 by bit 2, 3 by bit 5
+        .coldSource = 0xA2,
+        .coldTemperature = 5.0f,
+        .narab = 0x08,  // bit 3: NARAB 0
+        .dtMin = 3.5f,
+    },
+    {.value1 = 0, .word2 = 0x00000008},  // bit 4 clear: NARAB is read
     "CFG SER:U CS1:9 P1:2 D1N:ПРЭМ D1D:50 CCOLD1:1 CS2:6 P2:1 D3N:A?B?CD D3D:0 CCOLD2:0 CS3:8 P3:2 "
-    "D5N:ABCDEFGHIJKLM D5D:100 CCOLD3:1 TCOLD:5,00 TSRED:1 CGVS:1 NARAB:0 dTMIN:3,50\n";
+    "D5N:ABCDEFGHIJKLM D5D:100 CCOLD3:1 TCOLD:5,00 TSRED:1 CGVS:1 NARAB:0 dTMIN:3,50\n",
+};
 
-void UFlags(LorvenixiveDataClass& job) {
-    job.SeriesU = true;
-    job.typeIndex = 10;
-}
-
-void FillG5(sim::DeviceDescription& meter) {
-    Memory{meter, 0x88, 0x52}
-        .Put(0x53, {0x03})   // both scheme bits: the flags byte decides
-        .Put(0x43, {0x08})
-        .Put(0x16C7, Float(0.5f, 4))
-        .Put(0x42, {7})
-        .Put(0x1640, Float(1.0f, 4))
-        .Put(0x1644, Float(0.5f, 4))
-        .Put(0x1648, Float(4000.0f, 4))
-        .Put(0x164C, Float(0.0f, 4))
-        .Put(0x240, Descriptor(3, "FLW", 32))
-        .Put(0x250, Descriptor(5, std::string("AB\0CD", 5), 0x0102))
-        .Put(0xFFC, {0x50, 0x02})  // bit 14 on, bit 12 on, two pulse inputs
-        .Put(0x16B0, Float(0.001f, 4))
-        .Put(0x16B4, Float(0.01f, 4))
-        .Put(0x41, {3})
-        .Put(0x46, Float(4.25f, 3))
-        .Put(0x45, {0x20})
-        .Put(0x4F, Float(2.0f, 3));
-}
-
-const char* const kG5Line =
+const Series kG5 = {
+    "G5",
+    [](LorvenixiveDataClass& job) {
+        job.SeriesF = job.SeriesF5 = job.SeriesG5 = true;
+        job.W2Bit29 = true;
+        job.typeIndex = 13;
+    },
+    sim::Series::G5,
+    sim::LfConfig{
+        .scheme = 0x03,  // both scheme bits: the flags byte decides
+        .flags = 0x08,
+        .dgMax = 0.5f,
+        .pressure = 7,
+        .flowLimits = {1.0f, 0.5f, 4000.0f, 0.0f},
+        .sensors = {{{3, "FLW", 32}, {5, std::string("AB\0CD", 5), 0x0102}}},
+        .flowWord = 0x5002,  // bit 14 on, bit 12 on, two pulse inputs
+        .pulseWeights = {0.001f, 0.01f},
+        .t3 = 3,
+        .coldTemperature = 4.25f,
+        .coldSource = 0x20,
+        .dtMin = 2.0f,
+    },
+    {},
     "CFG SER:G5 CS1:2 dGmax:0,5 P1:7 MAXRAS1:3515,625 MINRAS1:1757,813 MAXRAS2:1,40625E+007 MINRAS2:0 "
-    "D1N:FLW D1D:32 D2N:AB D2D:258 CS2:4 VRT:2 PODP:1 IMP1:1 IMP2:10 T3:1 CCOLD:1 TCOLD:4,25 TSRED:1 dTMIN:2,00\n";
-
-void G5Flags(LorvenixiveDataClass& job) {
-    job.SeriesF = job.SeriesF5 = job.SeriesG5 = true;
-    job.W2Bit29 = true;
-    job.typeIndex = 13;
-}
+    "D1N:FLW D1D:32 D2N:AB D2D:258 CS2:4 VRT:2 PODP:1 IMP1:1 IMP2:10 T3:1 CCOLD:1 TCOLD:4,25 TSRED:1 dTMIN:2,00\n",
+};
 
 const Series kSeries[] = {
-    {"U", UFlags, FillU, kULine},
-    {"G5", G5Flags, FillG5, kG5Line},
+    kU,
+    kG5,
     {"F without the flow word and without TCOLD",
      [](LorvenixiveDataClass& job) {
          job.SeriesF = true;
          job.typeIndex = 9;
      },
-     [](sim::DeviceDescription& meter) {
-         Memory{meter, 0x88, 0x52}
-             .Put(0x56, {0x01})
-             .Put(0x42, {0})
-             .Put(0x1420, Float(1.0f, 4))
-             .Put(0x1424, Float(1.0f, 4))
-             .Put(0x1428, Float(1.0f, 4))
-             .Put(0x142C, Float(1.0f, 4))
-             .Put(0x240, Descriptor(2, "AB", 0xFFFF))
-             .Put(0x250, Descriptor(1, "Z", 80))
-             .Put(0xFFC, {0x10, 0x07})  // bit 14 off
-             .Put(0x41, {2})
-             .Put(0x43, {0x02})
-             .Put(0x46, {0xFF, 0xFF, 0xFF})
-             .Put(0x45, {0x00})
-             .Put(0x4F, Float(0.0f, 3));
+     sim::Series::F,
+     sim::LfConfig{
+         .scheme = 0x01,
+         .flags = 0x02,
+         .pressure = 0,
+         .flowLimits = {1.0f, 1.0f, 1.0f, 1.0f},
+         .sensors = {{{2, "AB", 0xFFFF}, {1, "Z", 80}}},
+         .flowWord = 0x1007,  // bit 14 off
+         .t3 = 2,
+         .coldTemperature = std::nullopt,
+         .coldSource = 0x00,
+         .dtMin = 0.0f,
      },
+     {},
      "CFG SER:F CS1:1 P1:0 MAXRAS1:3515,625 MINRAS1:3515,625 MAXRAS2:3515,625 MINRAS2:3515,625 D1N:AB D1D:0 "
      "D2N:Z D2D:80 T3:0 CCOLD:0 TSRED:0 dTMIN:0,00\n"},
     {"L",
@@ -155,35 +129,32 @@ const Series kSeries[] = {
          job.SeriesL = true;
          job.typeIndex = 8;
      },
-     [](sim::DeviceDescription& meter) {
-         Memory{meter, 0x88, 0x52}
-             .Put(0x56, {0x00})
-             .Put(0x1420, Float(10.0f, 4))
-             .Put(0x1424, Float(0.2f, 4))
-             .Put(0x1428, Float(3.0f, 4))
-             .Put(0x142C, Float(0.0f, 4))
-             .Put(0x240, Descriptor(0, "", 0))
-             .Put(0x250, Descriptor(0x80, "", 0))
-             .Put(0x4F, Float(1.5f, 3));
+     sim::Series::L,
+     sim::LfConfig{
+         .scheme = 0x00,
+         .flowLimits = {10.0f, 0.2f, 3.0f, 0.0f},
+         .sensors = {{{0, "", 0}, {0x80, "", 0}}},
+         .dtMin = 1.5f,
      },
+     {},
      "CFG SER:L CS1:0 MAXRAS1:35156,25 MINRAS1:703,125 MAXRAS2:10546,88 MINRAS2:0 dTMIN:1,50\n"},
     {"JW",
      [](LorvenixiveDataClass& job) {
          job.SeriesJ = job.HasIdentWord2 = true;
          job.typeIndex = 2;
      },
-     [](sim::DeviceDescription& meter) {
-         Memory{meter, 0x87, 0x52}
-             .Put(0xFFE, {0x06})  // bit 2: the flags byte decides CS1; bit 1: P1 2
-             .Put(0x45, {0x00})
-             .Put(0x240, Descriptor(3, "Q\x7F\x01", 40))
-             .Put(0x250, Descriptor(0, "", 0))
-             .Put(0xFFC, {0x43, 0x10})
-             .Put(0x47, {0x00})
-             .Put(0x51, Float(1.25f, 3));
-         Memory{meter, 0x9F, 0x0A}.Put(0x8078, Float(1.0f, 4)).Put(0x807C, Float(2.0f, 4));
-         Memory{meter, 0x85, 0x56}.Put(0x05, Float(0.1f, 4));
+     sim::Series::JW,
+     sim::JgConfig{
+         .scheme = 0x06,  // bit 2: the flags byte decides CS1; bit 1: P1 2
+         .flags = 0x00,
+         .flowLimits = {1.0f, 2.0f},
+         .sensors = {{{3, "Q\x7F\x01", 40}, {0, "", 0}}},
+         .flowWord = 0x4310,
+         .pulseWeights = {0.1f, 0.0f},
+         .coldSource = 0x00,
+         .dtMin = 1.25f,
      },
+     {},
      "CFG SER:JW CS1:3 P1:2 MAXRAS:3515,625 MINRAS:7031,25 D1N:Q?? D1D:40 VRT:3 PODP:1 IMP1:100 TSRED:0 "
      "dTMIN:1,25\n"},
     {"J",
@@ -191,41 +162,41 @@ const Series kSeries[] = {
          job.SeriesJ = true;
          job.typeIndex = 0;
      },
-     [](sim::DeviceDescription& meter) {
-         Memory{meter, 0xE0, 0x0A}.Put(0xBB, {0x00});
-         Memory{meter, 0x87, 0x52}
-             .Put(0x42, {5})
-             .Put(0x240, Descriptor(0, "", 0))
-             .Put(0x250, Descriptor(0, "", 0))
-             .Put(0x50, Float(-1.5f, 3));
-         Memory{meter, 0x9F, 0x0A}.Put(0x8011, {2}).Put(0x8078, Float(1.0f, 4)).Put(0x807C, Float(1.0f, 4));
-         meter.PutBytes(0xE1, 0x0C, 0x4000, sim::EncodeUnsigned(0x00004100, 4));
-         Memory{meter, 0x85, 0x56}.Put(0x05, Float(0.002f, 4));
+     sim::Series::J,
+     sim::JgConfig{
+         .aux = 0x00,
+         .scheme = 5,
+         .pressure = 2,
+         .flowLimits = {1.0f, 1.0f},
+         .sensors = {{{0, "", 0}, {0, "", 0}}},
+         .pulseWeights = {0.002f, 0.0f},
+         .dtMin = -1.5f,
      },
+     {.value1 = 0x00004100},
      "CFG SER:J CS1:5 P1:2 MAXRAS:3515,625 MINRAS:3515,625 VRT:0 IMP1:2 dTMIN:-1,50\n"},
     {"G",
      [](LorvenixiveDataClass& job) {
          job.SeriesG = true;
          job.typeIndex = 6;
      },
-     [](sim::DeviceDescription& meter) {
-         Memory{meter, 0xE0, 0x0A}.Put(0xBC, {0x00});
-         Memory{meter, 0xE1, 0x0C}.Put(0xDD, {0x08}).Put(0x4000, sim::EncodeUnsigned(0x12344002, 4));
-         Memory{meter, 0x9F, 0x0B}.Put(0x8003, {1}).Put(0x80A0, Float(1.0f, 4)).Put(0x80A4, Float(0.5f, 4));
-         Memory{meter, 0x9F, 0x0A}.Put(0x8078, Float(1.0f, 4)).Put(0x807C, Float(1.0f, 4));
-         Memory{meter, 0x87, 0x50}
-             .Put(0x240, Descriptor(1, "G", 15))
-             .Put(0x250, Descriptor(0, "", 0))
-             .Put(0x50, Float(0.25f, 3));
+     sim::Series::G,
+     sim::JgConfig{
+         .aux = 0x00,
+         .scheme = 0x08,
+         .pressure = 1,
+         .flowLimits = {1.0f, 1.0f},
+         .sensors = {{{1, "G", 15}, {0, "", 0}}},
+         .pulseWeights = {1.0f, 0.5f},
+         .dtMin = 0.25f,
      },
+     {.value1 = 0x12344002},
      "CFG SER:G CS1:3 P1:1 MAXRAS:3515,625 MINRAS:3515,625 D1N:G D1D:15 VRT:2 IMP1:1000 IMP2:500 dTMIN:0,25\n"},
     {"no series flag",
      [](LorvenixiveDataClass& job) {
          job.VolumeOnlyLayout = true;
          job.typeIndex = 11;
      },
-     [](sim::DeviceDescription& meter) { meter.PutBytes(0x87, 0x52, 0x0000, Float(12.5f, 3)); },
-     "CFG  dTMIN:12,50\n"},
+     sim::Series::Volume, sim::PlainConfig{.dtMin = 12.5f}, {}, "CFG  dTMIN:12,50\n"},
 };
 
 struct Outcome {
@@ -264,7 +235,7 @@ class EverySeries : public ConfigLineTest, public testing::WithParamInterface<Se
 
 TEST_P(EverySeries, BuildsItsLineFromTheMeterOverTcp) {
     sim::DeviceDescription meter;
-    GetParam().fill(meter);
+    ASSERT_TRUE(Fill(meter, GetParam()));
     sim::Simulator device(meter, Patience());
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
@@ -293,14 +264,14 @@ std::vector<Request> Requests(const Bytes& sent) {
 
 TEST_F(ConfigLineTest, ReadsTheUItemsInTheirOrderOverASerialLine) {
     sim::DeviceDescription meter;
-    FillU(meter);
+    ASSERT_TRUE(Fill(meter, kU));
     sim::Simulator device(meter, Patience());
     ASSERT_TRUE(device.StartPty()) << device.Error();
     RS232 line(9600, false);
     ASSERT_TRUE(line.Open(device.SlavePath()));
-    const Outcome outcome = ReadConfig(&line, UFlags);
+    const Outcome outcome = ReadConfig(&line, kU.flags);
     EXPECT_TRUE(outcome.read);
-    EXPECT_EQ(outcome.line, kULine);
+    EXPECT_EQ(outcome.line, kU.expected);
     // One read per value; the scheme byte of circuit 2 has bit 1, so its cold-water source
     // needs no read, and the cold-source byte serves TSRED and CGVS with one read.
     const std::vector<Request> expected = {
@@ -316,12 +287,12 @@ TEST_F(ConfigLineTest, ReadsTheUItemsInTheirOrderOverASerialLine) {
 
 TEST_F(ConfigLineTest, ReadsTheG5ItemsInTheirOrder) {
     sim::DeviceDescription meter;
-    FillG5(meter);
+    ASSERT_TRUE(Fill(meter, kG5));
     sim::Simulator device(meter, Patience());
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
     ASSERT_TRUE(line.Open("127.0.0.1:" + std::to_string(device.TcpPort())));
-    EXPECT_EQ(ReadConfig(&line, G5Flags).line, kG5Line);
+    EXPECT_EQ(ReadConfig(&line, kG5.flags).line, kG5.expected);
     const std::vector<Request> expected = {
         {0x88, 0x52, 0x0053, 1}, {0x88, 0x52, 0x0043, 1}, {0x88, 0x52, 0x16C7, 4},  {0x88, 0x52, 0x0042, 1},
         {0x88, 0x52, 0x1640, 4}, {0x88, 0x52, 0x1644, 4}, {0x88, 0x52, 0x1648, 4},  {0x88, 0x52, 0x164C, 4},
@@ -349,13 +320,13 @@ TEST_F(ConfigLineTest, TheF7PlatformGetsItsTagAndNothingElse) {
 
 TEST_F(ConfigLineTest, AFailedReadEndsTheLineUnfinished) {
     sim::DeviceDescription meter;
-    FillU(meter);
+    ASSERT_TRUE(Fill(meter, kU));
     meter.memory.erase({0x88, 0x51, 0x0006});  // the NARAB byte
     sim::Simulator device(meter, Patience());
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
     ASSERT_TRUE(line.Open("127.0.0.1:" + std::to_string(device.TcpPort())));
-    const Outcome outcome = ReadConfig(&line, UFlags);
+    const Outcome outcome = ReadConfig(&line, kU.flags);
     EXPECT_FALSE(outcome.read);
     EXPECT_EQ(outcome.line.find("dTMIN"), std::string::npos);
     EXPECT_EQ(outcome.line.find('\n'), std::string::npos);
@@ -364,15 +335,15 @@ TEST_F(ConfigLineTest, AFailedReadEndsTheLineUnfinished) {
 
 TEST_F(ConfigLineTest, SensorNamesCannotBreakTheReadStateFile) {
     sim::DeviceDescription meter;
-    FillU(meter);
-    meter.PutBytes(0x88, 0x51, 0x0240, Descriptor(13, std::string("\r\n\x1B\x09X\0YZ", 8), 7));
+    ASSERT_TRUE(Fill(meter, kU));
+    meter.PutBytes(0x88, 0x51, 0x0240, sim::EncodeFlowSensor({13, std::string("\r\n\x1B\x09X\0YZ", 8), 7}));
     sim::Simulator device(meter, Patience());
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
     ASSERT_TRUE(line.Open("127.0.0.1:" + std::to_string(device.TcpPort())));
     std::string loaded;
     uint32_t monthMark = 0;
-    const Outcome outcome = ReadConfig(&line, UFlags, [&](LorvenixiveDataClass& job) {
+    const Outcome outcome = ReadConfig(&line, kU.flags, [&](LorvenixiveDataClass& job) {
         job.OldDatesFileName = "1_OldDates.DAT";
         job.MonthMark = 0x15000112;
         if (!job.SaveOldDates()) return;

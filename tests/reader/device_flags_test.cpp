@@ -108,17 +108,24 @@ TEST(DeviceFlags, EachSeriesGetsItsFlagsAndRow) {
         {"G7", 0x00000108, 0x00000500, {"SeriesJ", "HasIdentWord2", "DayRecordTotals", "Series7"}, 2, 0, 2},
         {"U7", 0x00000108, 0x00000700, {"SeriesJ", "HasIdentWord2", "DayRecordTotals", "Series7"}, 2, 0, 3},
     };
+    // Decoded on the job's thread, checked on the test's: a trace pushed on a worker thread
+    // leaves googletest's per-thread storage behind when the thread outlives the test.
+    std::vector<Identification> decoded;
     RunInJob([&](Job& job) {
         for (const Identification& id : cases) {
-            SCOPED_TRACE(id.device);
             job.typeIndex = 0;
             Decode(job, id);
-            EXPECT_EQ(FlagsSet(job), id.flags);
-            EXPECT_EQ(job.typeIndex, id.typeIndex);
-            EXPECT_EQ(job.W1Mode, id.w1Mode);
-            EXPECT_EQ(job.Circuits7, id.circuits7);
+            decoded.push_back({id.device, id.value1, id.word2, FlagsSet(job), job.typeIndex, job.W1Mode, job.Circuits7});
         }
     });
+    ASSERT_EQ(decoded.size(), cases.size());
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].device);
+        EXPECT_EQ(decoded[i].flags, cases[i].flags);
+        EXPECT_EQ(decoded[i].typeIndex, cases[i].typeIndex);
+        EXPECT_EQ(decoded[i].w1Mode, cases[i].w1Mode);
+        EXPECT_EQ(decoded[i].circuits7, cases[i].circuits7);
+    }
 }
 
 TEST(DeviceFlags, ADecodeForgetsTheFlagsOfTheDeviceBeforeButNotItsRow) {

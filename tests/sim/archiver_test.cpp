@@ -22,13 +22,13 @@ sim::DeviceDescription Archiver(std::chrono::milliseconds period) {
 TEST(Archiver, AnnouncesUntilTheReadyAnswer) {
     constexpr auto period = 120ms;
     sim::Simulator archiver(Archiver(period), Patience(300ms));
+    // Timed from before the start: the calls can come late on a busy machine, never early, so
+    // the third cannot arrive before two periods have passed.
+    const auto start = std::chrono::steady_clock::now();
     auto line = ProgramEnd::Start(archiver, Transport::Pty);
     ASSERT_TRUE(line);
-    EXPECT_EQ(line->Receive(1), Bytes{0x80});
-    const auto first = std::chrono::steady_clock::now();
-    EXPECT_EQ(line->Receive(1), Bytes{0x80});
-    EXPECT_GE(std::chrono::steady_clock::now() - first, period - 10ms);
-    EXPECT_EQ(line->Receive(1), Bytes{0x80});
+    for (int call = 0; call < 3; ++call) EXPECT_EQ(line->Receive(1), Bytes{0x80});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * period);
 
     line->Send({0x00, 0x00, ArchiverReadyAnswer});
     // Once the archiver has taken the answer, only a call that crossed it can still be on the line.
