@@ -24,7 +24,8 @@
 #include "e2e/reading.h"
 #include "platform/decimal_separator.h"
 #include "reader/in_job.h"
-#include "sim/device_values.h"
+#include "sim/hour_records.h"
+#include "sim/journal_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
 
@@ -75,17 +76,6 @@ Record MakeRecord(std::vector<uint8_t> bytes, std::string dateText) {
     return {std::move(bytes), std::move(dateText), stamp};
 }
 
-// The stamp in the byte order of the platform (day, month, hour, year; on the F7 platform day,
-// month, year, hour), then zero values up to the record's length.
-std::vector<uint8_t> StampedZeros(const sim::DayStamp& stamp, bool f7, size_t length) {
-    std::vector<uint8_t> bytes(length, 0);
-    bytes[0] = sim::EncodeBcd(stamp.day);
-    bytes[1] = sim::EncodeBcd(stamp.month);
-    bytes[2] = sim::EncodeBcd(f7 ? stamp.year : stamp.hour);
-    bytes[3] = sim::EncodeBcd(f7 ? stamp.hour : stamp.year);
-    return bytes;
-}
-
 Record DayRecord(Meter meter, const sim::DayStamp& stamp) {
     std::vector<uint8_t> bytes;
     if (meter == Meter::JW) {
@@ -113,24 +103,29 @@ Record DayRecord(Meter meter, const sim::DayStamp& stamp) {
     return MakeRecord(std::move(bytes), DateText(stamp));
 }
 
-// The base hour layout of a word-2 meter reads ten head bytes and up to ten floats; the F7
-// platform's a 7-byte head and one 48-byte block per circuit.
+// JW: TNORM2 in the head and eight floats; J7: one circuit.
 Record HourRecord(Meter meter, const sim::DayStamp& stamp) {
-    const bool f7 = meter == Meter::J7;
-    return MakeRecord(StampedZeros(stamp, f7, f7 ? 7 + 48 : 10 + 40), DateText(stamp));
+    if (meter == Meter::J7) {
+        sim::CircuitsHourRecord record;
+        record.stamp = stamp;
+        record.circuits.resize(1);
+        return MakeRecord(sim::EncodeHourRecord(record), DateText(stamp));
+    }
+    sim::BaseHourRecord record;
+    record.stamp = stamp;
+    record.headExtra = {0};
+    record.floats.assign(8, 0.0f);
+    return MakeRecord(sim::EncodeHourRecord(record), DateText(stamp));
 }
 
-// One circuit: 8 head bytes, its 62-byte month block, the 32-bit TWORK, its 60-byte totals block.
-Record MonthRecord(const sim::DayStamp& stamp) {
-    return MakeRecord(StampedZeros(stamp, true, 8 + 62 + 4 + 60), DateText(stamp));
-}
+// An F7 month record has the layout of its day record.
+Record MonthRecord(const sim::DayStamp& stamp) { return DayRecord(Meter::J7, stamp); }
 
-// Day, month, hour, minute, year, event code.
-Record JournalRecord(int day, int month, int year, int hour, int minute, uint8_t code) {
-    const std::vector<uint8_t> bytes{sim::EncodeBcd(day), sim::EncodeBcd(month), sim::EncodeBcd(hour),
-                                     sim::EncodeBcd(minute), sim::EncodeBcd(year), code};
-    return MakeRecord(bytes, TwoDigits(day) + "-" + TwoDigits(month) + "-20" + TwoDigits(year) + " " +
-                                 TwoDigits(hour) + ":" + TwoDigits(minute));
+Record Event(int day, int month, int year, int hour, int minute, uint8_t code) {
+    const sim::JournalRecord event{day, month, hour, minute, year, code};
+    return MakeRecord(sim::EncodeJournalRecord(event), TwoDigits(day) + "-" + TwoDigits(month) + "-20" +
+                                                           TwoDigits(year) + " " + TwoDigits(hour) + ":" +
+                                                           TwoDigits(minute));
 }
 
 // A meter, the kinds a reading reads from it in their order, and for each kind the records
@@ -157,18 +152,13 @@ sim::Series SeriesOf(Meter meter) {
 
 const char* MeterName(Meter meter) { return meter == Meter::JW ? "jw" : meter == Meter::J7 ? "j7" : "u"; }
 
-void SetArchive(MeterPlan& plan, Kind kind, sim::BlockFormat format) {
-    sim::Archive archive{format, {}};
-    for (const Record& record : plan.fresh[kind]) archive.records.push_back(sim::AsArchiveRecord(record.bytes, format));
-    if (plan.atMark[kind]) archive.records.push_back(sim::AsArchiveRecord(plan.atMark[kind]->bytes, format));
-    plan.meter.archives[StepsOf(kind).command] = archive;
-}
-
-// Identification word 2 of the series with the month archive (bit 25) and the journal (bit 31).
-void AddMonthsAndJournal(sim::DeviceDescription& meter, sim::Series series, bool months) {
-    const uint32_t word2 = sim::IdentityOf(series).word2 | 1u << 31 | (months ? 1u << 25 : 0u);
-    for (uint8_t devType : {sim::kIdentDevType1, sim::kIdentDevType2})
-        meter.PutBytes(devType, sim::kIdentDevAddr, sim::kIdentCell2, sim::EncodeUnsigned(word2, 4));
+// The kind's archive: its new records, newest first, then the one at its mark.
+void SetRecords(MeterPlan& plan, Kind kind,
+                void (*set)(sim::DeviceDescription&, const std::vector<std::vector<uint8_t>>&)) {
+    std::vector<std::vector<uint8_t>> records;
+    for (const Record& record : plan.fresh[kind]) records.push_back(record.bytes);
+    if (plan.atMark[kind]) records.push_back(plan.atMark[kind]->bytes);
+    set(plan.meter, records);
 }
 
 std::string MarkLine(uint32_t mark) {
@@ -177,45 +167,49 @@ std::string MarkLine(uint32_t mark) {
     return text;
 }
 
+// The read-state file the readings start from: each kind's mark at its record read before (0
+// for the hours), the journal's count saying that one record with the mark's stamp was read, as
+// the job that read it leaves it.
+std::string StateBytes(MeterPlan& plan, sim::Series series) {
+    const auto mark = [&](Kind kind) { return plan.atMark[kind] ? plan.atMark[kind]->stamp : 0u; };
+    const auto& journalMark = plan.atMark[Kind::Journal];
+    return WithCrLf(MarkLine(mark(Kind::Hour)) + MarkLine(mark(Kind::Day)) + MarkLine(mark(Kind::Journal)) +
+                    MarkLine(journalMark ? journalMark->bytes[4] : 0u) + "CFG SER:" + sim::SeriesName(series) + "\n" +
+                    MarkLine(mark(Kind::Month)) + "SAMESTAMP H:0 J:" + (journalMark ? "1" : "0") + "\n");
+}
+
+// The hours (with no record at their mark: the mark is 0 and each reading runs the archive to
+// its end), the months on the F7 platform, the journal.
+void AddLaterKinds(MeterPlan& plan, Meter which) {
+    plan.readHours = true;
+    plan.kinds.push_back(Kind::Hour);
+    for (int hour : {13, 12, 11}) plan.fresh[Kind::Hour].push_back(HourRecord(which, {21, 6, 24, hour}));
+    SetRecords(plan, Kind::Hour, sim::SetHourRecords);
+    if (which == Meter::J7) {
+        plan.kinds.push_back(Kind::Month);
+        for (int month : {6, 5, 4}) plan.fresh[Kind::Month].push_back(MonthRecord({1, month, 24, 0}));
+        plan.atMark[Kind::Month] = MonthRecord({1, 3, 24, 0});
+        SetRecords(plan, Kind::Month, sim::SetMonthRecords);
+    }
+    plan.kinds.push_back(Kind::Journal);
+    for (int minute : {5, 4, 3}) plan.fresh[Kind::Journal].push_back(Event(22, 6, 24, 14, minute, uint8_t(0x10 + minute)));
+    plan.atMark[Kind::Journal] = Event(22, 6, 24, 14, 2, 0x12);
+    SetRecords(plan, Kind::Journal, sim::SetJournalRecords);
+}
+
 // JW: day, hour and journal in 8-bit blocks (a JW meter writes no month lines). J7: all four
-// kinds in 16-bit blocks, stamps in the F7 order. U: the day archive in two-part blocks. The
-// hour archive has no record at its mark: its mark is 0 and each reading runs it to its end.
+// kinds in 16-bit blocks, stamps in the F7 order. U: the day archive in two-part blocks.
 MeterPlan PlanFor(Meter which) {
     MeterPlan plan;
     const sim::Series series = SeriesOf(which);
-    plan.meter = sim::CatalogMeter(series, kNumber);
-    const bool f7 = which == Meter::J7;
+    const bool u = which == Meter::U;
+    plan.meter = sim::CatalogMeter(series, kNumber, {which == Meter::J7, !u});
     plan.kinds = {Kind::Day};
     for (int day : {20, 19, 18}) plan.fresh[Kind::Day].push_back(DayRecord(which, {day, 6, 24, day - 10}));
     plan.atMark[Kind::Day] = DayRecord(which, {17, 6, 24, 7});
-    SetArchive(plan, Kind::Day, sim::DayBlockFormat(series));
-    if (which != Meter::U) {
-        const sim::BlockFormat format = f7 ? sim::BlockFormat::Bits16 : sim::BlockFormat::Bits8;
-        plan.readHours = true;
-        plan.kinds.push_back(Kind::Hour);
-        for (int hour : {13, 12, 11}) plan.fresh[Kind::Hour].push_back(HourRecord(which, {21, 6, 24, hour}));
-        SetArchive(plan, Kind::Hour, format);
-        if (f7) {
-            plan.kinds.push_back(Kind::Month);
-            for (int month : {6, 5, 4}) plan.fresh[Kind::Month].push_back(MonthRecord({1, month, 24, 0}));
-            plan.atMark[Kind::Month] = MonthRecord({1, 3, 24, 0});
-            SetArchive(plan, Kind::Month, format);
-        }
-        plan.kinds.push_back(Kind::Journal);
-        for (int minute : {5, 4, 3})
-            plan.fresh[Kind::Journal].push_back(JournalRecord(22, 6, 24, 14, minute, uint8_t(0x10 + minute)));
-        plan.atMark[Kind::Journal] = JournalRecord(22, 6, 24, 14, 2, 0x12);
-        SetArchive(plan, Kind::Journal, format);
-        AddMonthsAndJournal(plan.meter, series, f7);
-    }
-    const auto mark = [&](Kind kind) { return plan.atMark[kind] ? plan.atMark[kind]->stamp : 0u; };
-    const uint32_t journalYear = plan.atMark[Kind::Journal] ? plan.atMark[Kind::Journal]->bytes[4] : 0u;
-    // The journal's count says that one record with the mark's stamp was read, as the job that
-    // read it leaves it.
-    plan.stateBytes = WithCrLf(MarkLine(mark(Kind::Hour)) + MarkLine(mark(Kind::Day)) + MarkLine(mark(Kind::Journal)) +
-                               MarkLine(journalYear) + "CFG SER:" + sim::SeriesName(series) + "\n" +
-                               MarkLine(mark(Kind::Month)) + "SAMESTAMP H:0 J:" +
-                               (plan.atMark[Kind::Journal] ? "1" : "0") + "\n");
+    SetRecords(plan, Kind::Day, sim::SetDayRecords);
+    if (!u) AddLaterKinds(plan, which);
+    plan.stateBytes = StateBytes(plan, series);
     return plan;
 }
 
