@@ -13,7 +13,7 @@
 #include "platform/tcp_connection.h"
 #include "ports/port.h"
 
-class TSocket final : public Port {
+class TSocket : public Port {
 public:
     static constexpr int kLongTimeoutMs = 50000;
     static constexpr int kShortTimeoutMs = 2000;

@@ -1,5 +1,7 @@
 #include "sim/archive_responder.h"
 
+#include <optional>
+
 namespace sim {
 namespace {
 
@@ -18,19 +20,43 @@ BlockReply AwaitReply(Exchange& exchange) {
     return BlockReply::Stop;
 }
 
+bool Hits(const Exchange& exchange, FaultKind kind, size_t block) {
+    return exchange.Has(kind) && exchange.fault.count == block;
+}
+
+// A block that announces one byte more than follows: the record's last byte is left out, and
+// the zero length that ends a transfer announces one byte that never comes.
+std::vector<uint8_t> OneByteShort(std::vector<uint8_t> block, BlockFormat format) {
+    if (block == EndOfTransfer(format)) {
+        block[0] = 1;
+        return block;
+    }
+    block.pop_back();
+    return block;
+}
+
+// Sends block `index` of the transfer, unless a fault silences it, and waits for the answer.
+// nullopt: go on with the next block.
+std::optional<ExchangeEnd> SendBlock(Exchange& exchange, std::vector<uint8_t> block, size_t index,
+                                     BlockFormat format) {
+    if (Hits(exchange, FaultKind::StallBefore, index)) return ExchangeEnd::Done;
+    if (Hits(exchange, FaultKind::CorruptBlock, index)) block = OneByteShort(std::move(block), format);
+    if (!exchange.line.Write(block)) return ExchangeEnd::Done;
+    return std::nullopt;
+}
+
 ExchangeEnd StreamRecords(Exchange& exchange, const std::vector<ArchiveRecord>& records, BlockFormat format,
                           bool endMark) {
-    bool first = true;
-    for (const auto& record : records) {
+    for (size_t index = 0; index < records.size(); ++index) {
+        const ArchiveRecord& record = records[index];
         std::vector<uint8_t> block = EncodeBlock(record, format);
-        if (first && exchange.Has(FaultKind::ShortData)) {
+        if (index == 0 && exchange.Has(FaultKind::ShortData)) {
             const size_t lengthBytes = format == BlockFormat::Bits16 ? 2 : 1;
             block.resize(std::min(block.size(), lengthBytes + exchange.fault.count));
             exchange.line.Write(block);
             return ExchangeEnd::Done;
         }
-        first = false;
-        if (!exchange.line.Write(block)) return ExchangeEnd::Done;
+        if (const auto end = SendBlock(exchange, std::move(block), index, format)) return *end;
         if (format == BlockFormat::TwoPart && record.second.empty()) return ExchangeEnd::Done;
         switch (AwaitReply(exchange)) {
             case BlockReply::Next: break;
@@ -38,7 +64,11 @@ ExchangeEnd StreamRecords(Exchange& exchange, const std::vector<ArchiveRecord>& 
             case BlockReply::Rewake: return ExchangeEnd::Rewake;
         }
     }
-    if (endMark) exchange.line.Write(EndOfTransfer(format));
+    if (!endMark) return ExchangeEnd::Done;
+    if (const auto end = SendBlock(exchange, EndOfTransfer(format), records.size(), format)) return *end;
+    // A zero length expects no answer; one that announces a byte still waits for one.
+    if (Hits(exchange, FaultKind::CorruptBlock, records.size()) && AwaitReply(exchange) == BlockReply::Rewake)
+        return ExchangeEnd::Rewake;
     return ExchangeEnd::Done;
 }
 

@@ -23,6 +23,10 @@ enum class FaultKind {
     CutAfter,       // cut the line after the device has sent `count` more bytes
     Chatter,        // send `value` over and over for `time` instead of answering
     GatewayEcho,    // the gateway echoes the request instead of answering it
+    // In an archive transfer, block `count` counts the records from 0, the newest, and the
+    // transfer's zero length after the last record is block `count` = the number of records.
+    StallBefore,   // fall silent instead of sending block `count`, the line kept open
+    CorruptBlock,  // send block `count` one byte short of its length, then wait for the answer
 };
 
 struct Fault {
@@ -43,6 +47,8 @@ struct Fault {
     static Fault CutAfter(size_t count) { return {FaultKind::CutAfter, 0, count}; }
     static Fault Chatter(uint8_t value, std::chrono::milliseconds time) { return {FaultKind::Chatter, value, 0, time}; }
     static Fault GatewayEcho() { return {FaultKind::GatewayEcho}; }
+    static Fault StallBefore(size_t block) { return {FaultKind::StallBefore, 0, block}; }
+    static Fault CorruptBlock(size_t block) { return {FaultKind::CorruptBlock, 0, block}; }
 };
 
 // The faults of the coming exchanges, in order. Tests push while the simulator runs.

@@ -24,9 +24,18 @@
 #include "reader/lorvenixive_data.h"
 #include "sim/simulator.h"
 
-enum class LineKind { Serial, Tcp };
+// TcpShortWait: a TCP line whose long time-out is its shortest, a single one-second wait, so
+// that a device falling silent in the middle of an archive costs a test a second, not 51.
+enum class LineKind { Serial, Tcp, TcpShortWait };
 
-inline void PrintTo(LineKind kind, std::ostream* out) { *out << (kind == LineKind::Serial ? "serial" : "tcp"); }
+inline void PrintTo(LineKind kind, std::ostream* out) {
+    *out << (kind == LineKind::Serial ? "serial" : kind == LineKind::Tcp ? "tcp" : "tcp_short_wait");
+}
+
+class ShortWaitTcpLine final : public TSocket {
+public:
+    void SetLongTimeout() override { SetTimeout(0); }
+};
 
 struct ReadingOptions {
     LineKind line = LineKind::Tcp;
@@ -57,7 +66,7 @@ inline std::unique_ptr<Port> ConnectTo(sim::Simulator& device, LineKind kind) {
         return line->Open(device.SlavePath()) ? std::move(line) : nullptr;
     }
     if (!device.StartTcp()) return nullptr;
-    auto line = std::make_unique<TSocket>();
+    auto line = kind == LineKind::TcpShortWait ? std::make_unique<ShortWaitTcpLine>() : std::make_unique<TSocket>();
     return line->Open("127.0.0.1:" + std::to_string(device.TcpPort())) ? std::move(line) : nullptr;
 }
 

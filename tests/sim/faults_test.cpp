@@ -78,6 +78,49 @@ TEST_P(Faults, ChatterFillsTheLineForItsTime) {
     EXPECT_EQ(line->Exchange({0x80}, 1), Bytes{0x08});
 }
 
+TEST_P(Faults, StallAndCorruptBlockHitTheArchiveBlockTheyName) {
+    // Two records in each framing; block 2 is the zero length that ends the transfer.
+    const sim::Archive eightBit{sim::BlockFormat::Bits8, {{{0x15, 0x06, 0x10, 0x24, 0xAA}, {}}, {{0x14, 0x06, 0x10, 0x24, 0xBB}, {}}}};
+    const sim::Archive sixteenBit{sim::BlockFormat::Bits16, {{{0x15, 0x06, 0x24, 0x10}, {}}, {{0x14, 0x06, 0x24, 0x10}, {}}}};
+    const Bytes eightBitBlocks[] = {{0x05, 0x15, 0x06, 0x10, 0x24, 0xAA}, {0x05, 0x14, 0x06, 0x10, 0x24, 0xBB}};
+    const Bytes sixteenBitBlocks[] = {{0x04, 0x00, 0x15, 0x06, 0x24, 0x10}, {0x04, 0x00, 0x14, 0x06, 0x24, 0x10}};
+    struct Case {
+        const char* name;
+        bool sixteen;
+        sim::Fault fault;
+        size_t acked;  // whole blocks received and answered with 0x01 before the fault
+        Bytes then;    // what comes after them before the device falls silent
+    };
+    const Case cases[] = {
+        {"stall before the first record", false, sim::Fault::StallBefore(0), 0, {}},
+        {"stall before the second record", false, sim::Fault::StallBefore(1), 1, {}},
+        {"stall before the end", true, sim::Fault::StallBefore(2), 2, {}},
+        {"first record one byte short", false, sim::Fault::CorruptBlock(0), 0, {0x05, 0x15, 0x06, 0x10, 0x24}},
+        {"second record one byte short", true, sim::Fault::CorruptBlock(1), 1, {0x04, 0x00, 0x14, 0x06, 0x24}},
+        {"end announcing a byte", false, sim::Fault::CorruptBlock(2), 2, {0x01}},
+        {"16-bit end announcing a byte", true, sim::Fault::CorruptBlock(2), 2, {0x01, 0x00}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::DeviceDescription meter = Meter(0x08);
+        meter.archives[0x27] = c.sixteen ? sixteenBit : eightBit;
+        sim::Simulator device(meter, Patience(300ms));
+        auto line = ProgramEnd::Start(device, GetParam());
+        ASSERT_TRUE(line);
+        device.Faults().Push(c.fault);
+        line->Send({0x80, 0x27});
+        EXPECT_EQ(line->Receive(2), (Bytes{0x08, 0x01}));
+        for (size_t i = 0; i < c.acked; ++i) {
+            const Bytes& block = c.sixteen ? sixteenBitBlocks[i] : eightBitBlocks[i];
+            EXPECT_EQ(line->Receive(block.size()), block);
+            line->Send({0x01});
+        }
+        EXPECT_EQ(line->Drain(120ms), c.then);
+        // The line stays open, and the next exchange is served in full.
+        EXPECT_EQ(line->Exchange({0x80, 0x05}, 8), (Bytes{0x08, 0x01, 0x05, 0x15, 0x06, 0x10, 0x24, 0xAA}));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Transports, Faults, ::testing::Values(Transport::Pty, Transport::Tcp),
                          [](const auto& info) { return TransportName(info.param); });
 
