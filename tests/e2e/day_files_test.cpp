@@ -24,18 +24,13 @@
 #include "sim/hour_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 
 namespace {
 
 const std::string kNumber = "4711";
-
-sim::SimulatorOptions Patience() {
-    sim::SimulatorOptions options;
-    options.byteTimeout = 500ms;
-    return options;
-}
 
 std::string HeaderBlock(const std::string& configLine, const char* tag, const std::string& columns) {
     return HeaderText(kNumber, configLine, tag, columns);

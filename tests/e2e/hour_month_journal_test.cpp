@@ -25,6 +25,7 @@
 #include "sim/journal_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 
@@ -33,12 +34,6 @@ namespace {
 const std::string kNumber = "4711";
 // What earlier jobs stored for the meters whose configuration is not read here.
 const std::string kStoredConfig = "CFG dTMIN:3,00\n";
-
-sim::SimulatorOptions Patience() {
-    sim::SimulatorOptions options;
-    options.byteTimeout = 500ms;
-    return options;
-}
 
 using Records = std::vector<std::vector<uint8_t>>;
 

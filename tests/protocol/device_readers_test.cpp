@@ -22,6 +22,7 @@
 #include "protocol/device_u837.h"
 #include "sim/device_values.h"
 #include "sim/simulator.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
@@ -167,12 +168,6 @@ sim::DeviceDescription F7Meter(uint32_t word2) {
 
 enum class LineKind { Serial, Tcp };
 void PrintTo(LineKind kind, std::ostream* out) { *out << (kind == LineKind::Serial ? "serial" : "tcp"); }
-
-sim::SimulatorOptions Patience() {
-    sim::SimulatorOptions options;
-    options.byteTimeout = 500ms;
-    return options;
-}
 
 std::unique_ptr<Port> Connect(sim::Simulator& device, LineKind kind) {
     if (kind == LineKind::Serial) {

@@ -20,6 +20,7 @@
 #include "protocol/read_status.h"
 #include "protocol/value_codings.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
@@ -29,12 +30,6 @@ namespace {
 enum class LineKind { Serial, Tcp };
 
 void PrintTo(LineKind kind, std::ostream* out) { *out << (kind == LineKind::Serial ? "serial" : "tcp"); }
-
-sim::SimulatorOptions Patience() {
-    sim::SimulatorOptions options;
-    options.byteTimeout = 500ms;
-    return options;
-}
 
 sim::DeviceDescription Meter(uint8_t wakeAnswer) {
     sim::DeviceDescription meter;

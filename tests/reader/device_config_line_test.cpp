@@ -19,6 +19,7 @@
 #include "sim/config_memories.h"
 #include "sim/simulator.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 
@@ -209,11 +210,6 @@ protected:
     ConfigLineTest() { platform::SetDecimalSeparator(','); }
     ~ConfigLineTest() override { platform::SetDecimalSeparator('.'); }
 
-    static sim::SimulatorOptions Patience() {
-        sim::SimulatorOptions options;
-        options.byteTimeout = 500ms;
-        return options;
-    }
     // Reads the configuration inside a job over the given line.
     Outcome ReadConfig(Port* line, const Flags& flags,
                        const std::function<void(LorvenixiveDataClass&)>& after = nullptr) {

@@ -24,6 +24,7 @@
 #include "sim/device_values.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 
@@ -32,12 +33,6 @@ namespace {
 constexpr uint8_t kStopByte = 0x08;
 const std::string kConfigLine = "CFG SER:J\n";
 const std::string kNumber = "12345";
-
-sim::SimulatorOptions Patience() {
-    sim::SimulatorOptions options;
-    options.byteTimeout = 500ms;
-    return options;
-}
 
 // A J meter's day record: base layout, no totals in it, seven floats from offset 12.
 std::vector<uint8_t> JDayRecord(int day, float heat) {

@@ -6,6 +6,7 @@
 
 #include "sim/device_description.h"
 #include "sim/simulator.h"
+#include "support/simulator_patience.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -32,10 +33,3 @@ inline sim::DeviceDescription Meter(uint8_t wakeAnswer = 0x08) {
     return meter;
 }
 
-// Short waits, so that a test never sits out the device's default patience.
-inline sim::SimulatorOptions Patience(std::chrono::milliseconds byteTimeout, sim::Pacing pacing = {}) {
-    sim::SimulatorOptions options;
-    options.byteTimeout = byteTimeout;
-    options.pacing = pacing;
-    return options;
-}
