@@ -18,24 +18,10 @@
 #include <vector>
 
 #include "platform/worker_register.h"
-#include "ports/rs232.h"
-#include "ports/tsocket.h"
 #include "protocol/read_status.h"
 #include "reader/lorvenixive_data.h"
 #include "sim/simulator.h"
-
-// TcpShortWait: a TCP line whose long time-out is its shortest, a single one-second wait, so
-// that a device falling silent in the middle of an archive costs a test a second, not 51.
-enum class LineKind { Serial, Tcp, TcpShortWait };
-
-inline void PrintTo(LineKind kind, std::ostream* out) {
-    *out << (kind == LineKind::Serial ? "serial" : kind == LineKind::Tcp ? "tcp" : "tcp_short_wait");
-}
-
-class ShortWaitTcpLine final : public TSocket {
-public:
-    void SetLongTimeout() override { SetTimeout(0); }
-};
+#include "support/simulator_line.h"
 
 struct ReadingOptions {
     LineKind line = LineKind::Tcp;
@@ -57,18 +43,6 @@ struct ReadingResult {
     std::string monthBeginText, monthEndText;
     uint32_t dayMark = 0;
 };
-
-// Starts the simulator on the line kind and opens the program's end of it.
-inline std::unique_ptr<Port> ConnectTo(sim::Simulator& device, LineKind kind) {
-    if (kind == LineKind::Serial) {
-        if (!device.StartPty()) return nullptr;
-        auto line = std::make_unique<RS232>(19200, false);
-        return line->Open(device.SlavePath()) ? std::move(line) : nullptr;
-    }
-    if (!device.StartTcp()) return nullptr;
-    auto line = kind == LineKind::TcpShortWait ? std::make_unique<ShortWaitTcpLine>() : std::make_unique<TSocket>();
-    return line->Open("127.0.0.1:" + std::to_string(device.TcpPort())) ? std::move(line) : nullptr;
-}
 
 // A job on a line that is already open. `onCode` runs on the job's thread for every code,
 // with the job, before the code is recorded (it may terminate the job).

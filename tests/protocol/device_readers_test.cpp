@@ -22,6 +22,7 @@
 #include "protocol/device_u837.h"
 #include "sim/device_values.h"
 #include "sim/simulator.h"
+#include "support/simulator_line.h"
 #include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
@@ -166,20 +167,6 @@ sim::DeviceDescription F7Meter(uint32_t word2) {
     return meter;
 }
 
-enum class LineKind { Serial, Tcp };
-void PrintTo(LineKind kind, std::ostream* out) { *out << (kind == LineKind::Serial ? "serial" : "tcp"); }
-
-std::unique_ptr<Port> Connect(sim::Simulator& device, LineKind kind) {
-    if (kind == LineKind::Serial) {
-        if (!device.StartPty()) return nullptr;
-        auto line = std::make_unique<RS232>(9600, false);
-        return line->Open(device.SlavePath()) ? std::move(line) : nullptr;
-    }
-    if (!device.StartTcp()) return nullptr;
-    auto line = std::make_unique<TSocket>();
-    return line->Open("127.0.0.1:" + std::to_string(device.TcpPort())) ? std::move(line) : nullptr;
-}
-
 // One reading of a simulated meter through ReadCurrentValues.
 struct Reading {
     bool ok = false;
@@ -189,7 +176,7 @@ struct Reading {
 
 Reading ReadMeter(const sim::DeviceDescription& meter, LineKind kind = LineKind::Tcp) {
     sim::Simulator device(meter, Patience());
-    auto line = Connect(device, kind);
+    auto line = ConnectTo(device, kind, 9600);
     Reading reading;
     EXPECT_TRUE(line) << device.Error();
     if (line) reading.ok = ReadCurrentValues(line.get(), &reading.current, &reading.totals);
@@ -460,7 +447,7 @@ TEST(DeviceReaders, DeviceNumberIsTheBlockUpToAZeroAtMost19Characters) {
         sim::DeviceDescription meter;
         meter.deviceNumber = c.block;
         sim::Simulator device(meter, Patience());
-        auto line = Connect(device, LineKind::Tcp);
+        auto line = ConnectTo(device, LineKind::Tcp, 9600);
         ASSERT_TRUE(line) << device.Error();
         Device_JW_JU reader(line.get(), 0);
         std::string number = "before";
@@ -472,7 +459,7 @@ TEST(DeviceReaders, DeviceNumberIsTheBlockUpToAZeroAtMost19Characters) {
     sim::DeviceDescription meter;
     meter.deviceNumber = "12345";
     sim::Simulator device(meter, Patience());
-    auto line = Connect(device, LineKind::Tcp);
+    auto line = ConnectTo(device, LineKind::Tcp, 9600);
     ASSERT_TRUE(line) << device.Error();
     device.Faults().Push(sim::Fault::Status(4));
     std::string number = "before";

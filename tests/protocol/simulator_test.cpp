@@ -20,16 +20,13 @@
 #include "protocol/read_status.h"
 #include "protocol/value_codings.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_line.h"
 #include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
 
 namespace {
-
-enum class LineKind { Serial, Tcp };
-
-void PrintTo(LineKind kind, std::ostream* out) { *out << (kind == LineKind::Serial ? "serial" : "tcp"); }
 
 sim::DeviceDescription Meter(uint8_t wakeAnswer) {
     sim::DeviceDescription meter;
@@ -46,16 +43,7 @@ sim::DeviceDescription Meter(uint8_t wakeAnswer) {
 class OverRealLines : public testing::TestWithParam<LineKind> {
 protected:
     // Starts the device and opens the program's line to it.
-    std::unique_ptr<Port> Connect(sim::Simulator& device) {
-        if (GetParam() == LineKind::Serial) {
-            if (!device.StartPty()) return nullptr;
-            auto line = std::make_unique<RS232>(9600, false);
-            return line->Open(device.SlavePath()) ? std::move(line) : nullptr;
-        }
-        if (!device.StartTcp()) return nullptr;
-        auto line = std::make_unique<TSocket>();
-        return line->Open("127.0.0.1:" + std::to_string(device.TcpPort())) ? std::move(line) : nullptr;
-    }
+    std::unique_ptr<Port> Connect(sim::Simulator& device) { return ConnectTo(device, GetParam(), 9600); }
 
     RecordingUiBridge ui;
 };
