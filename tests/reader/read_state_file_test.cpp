@@ -35,6 +35,25 @@ std::vector<std::string> Names(const std::filesystem::path& folder) {
 
 class ReadStateFileTest : public testing::Test {
 protected:
+    // What a job holds after loading the read-state file of the folder: its configuration line,
+    // then the hour, day and journal marks, the journal's year, the month mark and the counts
+    // of records read at the hour and journal marks.
+    struct Loaded {
+        std::string configLine = "x";
+        std::vector<uint32_t> values{1};
+    };
+    Loaded LoadInJob() {
+        Loaded loaded;
+        EXPECT_TRUE(RunInJob(nullptr, folder.Path(), [&](LorvenixiveDataClass& job) {
+            job.OldDatesFileName = "12345_OldDates.DAT";
+            job.LoadOldDates();
+            loaded.configLine = job.ConfigLine;
+            loaded.values = {job.HourMark, job.DayMark, job.JurnalMark, static_cast<uint32_t>(job.JurnalYear),
+                             job.MonthMark, job.HourMarkCount, job.JurnalMarkCount};
+        }));
+        return loaded;
+    }
+
     RecordingUiBridge ui;
     TempFolder folder;
 };
@@ -65,31 +84,15 @@ TEST_F(ReadStateFileTest, SavesTheSevenLinesAndLoadsThemBack) {
               "0x0\r\n"
               "SAMESTAMP H:0 J:3\r\n");
 
-    std::string configLine;
-    std::vector<uint32_t> values;
-    ASSERT_TRUE(RunInJob(nullptr, folder.Path(), [&](LorvenixiveDataClass& job) {
-        job.OldDatesFileName = "12345_OldDates.DAT";
-        job.LoadOldDates();
-        configLine = job.ConfigLine;
-        values = {job.HourMark, job.DayMark, job.JurnalMark, static_cast<uint32_t>(job.JurnalYear),
-                  job.MonthMark, job.HourMarkCount, job.JurnalMarkCount};
-    }));
-    EXPECT_EQ(configLine, "CFG SER:JW CS1:1 D1N:Ф D1D:50\n");
-    EXPECT_EQ(values, (std::vector<uint32_t>{0xFFFFFFFF, 0x15100612, 0x30101503, 0x14, 0, 0, 3}));
+    const Loaded loaded = LoadInJob();
+    EXPECT_EQ(loaded.configLine, "CFG SER:JW CS1:1 D1N:Ф D1D:50\n");
+    EXPECT_EQ(loaded.values, (std::vector<uint32_t>{0xFFFFFFFF, 0x15100612, 0x30101503, 0x14, 0, 0, 3}));
 }
 
 TEST_F(ReadStateFileTest, NoFileLeavesEveryMarkAtZero) {
-    std::vector<uint32_t> values{1};
-    std::string configLine = "x";
-    ASSERT_TRUE(RunInJob(nullptr, folder.Path(), [&](LorvenixiveDataClass& job) {
-        job.OldDatesFileName = "12345_OldDates.DAT";
-        job.LoadOldDates();
-        configLine = job.ConfigLine;
-        values = {job.HourMark, job.DayMark, job.JurnalMark, static_cast<uint32_t>(job.JurnalYear),
-                  job.MonthMark, job.HourMarkCount, job.JurnalMarkCount};
-    }));
-    EXPECT_EQ(configLine, "");
-    EXPECT_EQ(values, std::vector<uint32_t>(7, 0));
+    const Loaded loaded = LoadInJob();
+    EXPECT_EQ(loaded.configLine, "");
+    EXPECT_EQ(loaded.values, std::vector<uint32_t>(7, 0));
 }
 
 struct ParseCase {
