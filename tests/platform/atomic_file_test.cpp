@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -29,23 +30,11 @@ void WriteBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::vector<std::string> Names(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 class AtomicFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lorvenix-atomic-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
 };
 
 // Whatever step fails, the caller learns which file and why, and the folder is as it was.
@@ -64,7 +53,7 @@ TEST_F(AtomicFileTest, AFailureNamesTheFileAndTheReasonAndLeavesTheFolderAsItWas
         {folder_ / "taken", EISDIR, 0},
         {file, EFBIG, 16},
     };
-    const std::vector<std::string> before = Names(folder_);
+    const std::vector<std::string> before = FolderNames(folder_);
     for (const Case& c : cases) {
         platform::FileReplaceResult result;
         {
@@ -75,10 +64,10 @@ TEST_F(AtomicFileTest, AFailureNamesTheFileAndTheReasonAndLeavesTheFolderAsItWas
         EXPECT_FALSE(result) << c.path;
         EXPECT_NE(result.error.find('"' + c.path.string() + '"'), std::string::npos) << result.error;
         EXPECT_NE(result.error.find(std::generic_category().message(c.reason)), std::string::npos) << result.error;
-        EXPECT_EQ(Names(folder_), before) << c.path;
+        EXPECT_EQ(FolderNames(folder_), before) << c.path;
     }
     EXPECT_EQ(ReadBytes(file), "old");
-    EXPECT_EQ(Names(folder_ / "taken"), std::vector<std::string>{"inside"});
+    EXPECT_EQ(FolderNames(folder_ / "taken"), std::vector<std::string>{"inside"});
 }
 
 // The temporary file is made beside the file the link points to, so a link into another
@@ -93,8 +82,8 @@ TEST_F(AtomicFileTest, ALinkIntoAnotherFolderIsWrittenThrough) {
     ASSERT_TRUE(ReplaceFileAtomically(link.string(), "new"));
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(ReadBytes(target), "new");
-    EXPECT_EQ(Names(folder_ / "data"), std::vector<std::string>{"state.dat"});
-    EXPECT_EQ(Names(folder_), (std::vector<std::string>{"data", "state.dat"}));
+    EXPECT_EQ(FolderNames(folder_ / "data"), std::vector<std::string>{"state.dat"});
+    EXPECT_EQ(FolderNames(folder_), (std::vector<std::string>{"data", "state.dat"}));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -28,23 +29,11 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
 
 class IniFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lorvenix-ini-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        path_ = folder_ / "Lorvenix.INI";
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    std::vector<std::string> FolderContents() const { return FolderNames(folder_); }
 
-    std::vector<std::string> FolderContents() const {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder_)) names.push_back(entry.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::filesystem::path folder_;
-    std::filesystem::path path_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
+    const std::filesystem::path path_ = folder_ / "Lorvenix.INI";
 };
 
 TEST_F(IniFileTest, CyrillicNamesAndValuesAreStoredAsCp1251WithCrLf) {

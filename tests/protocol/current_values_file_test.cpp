@@ -22,6 +22,9 @@
 #include "sim/simulator.h"
 #include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
+#include "support/simulator_line.h"
+#include "support/simulator_patience.h"
+#include "support/temp_folder.h"
 
 using namespace std::chrono_literals;
 using Bytes = std::vector<uint8_t>;
@@ -73,13 +76,6 @@ void WriteWhole(const fs::path& path, const std::string& bytes) {
     file << bytes;
 }
 
-std::vector<std::string> FolderEntries(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // The stem the caller computes from the device number; here a stand-in that makes the sign "№"
 // plain, so the test sees that the name comes from it and not from the number itself.
 std::string TestStem(std::string_view number) {
@@ -90,31 +86,20 @@ std::string TestStem(std::string_view number) {
 
 class CurrentValuesFile : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = fs::temp_directory_path() / ("lorvenix_cur_" + std::to_string(getpid()) + "_" +
-                                               testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-        platform::SetDecimalSeparator(',');
-    }
-    void TearDown() override {
-        platform::SetDecimalSeparator('.');
-        fs::remove_all(folder_);
-    }
+    void SetUp() override { platform::SetDecimalSeparator(','); }
+    void TearDown() override { platform::SetDecimalSeparator('.'); }
 
     // Starts the meter on loopback TCP and saves its current values into the folder.
     bool Save(const sim::DeviceDescription& meter, bool showError, const fs::path& folder) {
-        sim::SimulatorOptions options;
-        options.byteTimeout = 500ms;
-        sim::Simulator device(meter, options);
-        EXPECT_TRUE(device.StartTcp()) << device.Error();
-        TSocket line;
-        EXPECT_TRUE(line.Open("127.0.0.1:" + std::to_string(device.TcpPort())));
-        return SaveCurrentData(&line, showError, folder, TestStem);
+        sim::Simulator device(meter, Patience());
+        auto line = ConnectTo(device, LineKind::Tcp);
+        EXPECT_TRUE(line) << device.Error();
+        return line && SaveCurrentData(line.get(), showError, folder, TestStem);
     }
     bool Save(const sim::DeviceDescription& meter, bool showError = false) { return Save(meter, showError, folder_); }
 
-    fs::path folder_;
+    TempFolder temp_;
+    const fs::path folder_ = temp_.Path();
     RecordingUiBridge ui_;
 };
 
@@ -130,7 +115,7 @@ TEST_F(CurrentValuesFile, IsWrittenByteForByteAndReplacesTheOldFile) {
         "P@1.1 P@1.2 P@1.3 Q@1\r\n"
         "5 3 2026 7 9 8,50 858,307 0 13732,910 858,307 0 3,353 70,50 45,25 0 6,50 4,75 0 0,838\r\n";
     EXPECT_EQ(ReadWhole(target), expected);
-    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"N77_CUR.DAT"});
+    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"N77_CUR.DAT"});
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
@@ -182,7 +167,7 @@ TEST_F(CurrentValuesFile, AMeterWithoutAReaderClassGivesNoFile) {
     sim::DeviceDescription meter = JwMeter("");
     meter.PutBytes(0xE1, 0x0C, 0x4000, sim::EncodeUnsigned(0x0100, 4));  // word 1 without bit 3
     EXPECT_FALSE(Save(meter, true));
-    EXPECT_TRUE(FolderEntries(folder_).empty());
+    EXPECT_TRUE(FolderNames(folder_).empty());
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
@@ -193,7 +178,7 @@ TEST_F(CurrentValuesFile, AFailedReadingLeavesTheOldFileAsItWas) {
     meter.memory.erase({0x40, 0x68, 8});  // the totals cannot be read
     EXPECT_FALSE(Save(meter));
     EXPECT_EQ(ReadWhole(target), "old\r\n");
-    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"77_CUR.DAT"});
+    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"77_CUR.DAT"});
 }
 
 TEST_F(CurrentValuesFile, AFullDiskIsAFailureAndTheOldFileStays) {
@@ -210,7 +195,7 @@ TEST_F(CurrentValuesFile, AFullDiskIsAFailureAndTheOldFileStays) {
     EXPECT_FALSE(saved1);
     EXPECT_FALSE(saved2);
     EXPECT_EQ(ReadWhole(target), "old\r\n");
-    EXPECT_EQ(FolderEntries(folder_), std::vector<std::string>{"77_CUR.DAT"});
+    EXPECT_EQ(FolderNames(folder_), std::vector<std::string>{"77_CUR.DAT"});
     const auto messages = ui_.Messages();
     ASSERT_EQ(messages.size(), 1u);  // only the call that asked for messages shows one
     EXPECT_EQ(messages[0].text, "Невозможно создать Файл с именем Номер_прибора_CUR.DAT");
@@ -222,7 +207,7 @@ TEST_F(CurrentValuesFile, AFullDiskIsAFailureAndTheOldFileStays) {
 TEST_F(CurrentValuesFile, AFolderThatCannotTakeTheFileIsAFailure) {
     EXPECT_FALSE(Save(JwMeter("77"), true, folder_ / "missing"));
     EXPECT_EQ(ui_.Messages().size(), 1u);
-    EXPECT_TRUE(FolderEntries(folder_).empty());
+    EXPECT_TRUE(FolderNames(folder_).empty());
 }
 
 }  // namespace

@@ -11,24 +11,19 @@
 #include "reader/archive_file_header.h"
 #include "reader/archive_file_names.h"
 #include "support/recording_ui_bridge.h"
+#include "support/temp_folder.h"
 
 namespace {
 
 class ArchiveTextFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "archive-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
     std::string Bytes(const std::string& name) const {
         std::ifstream in(folder_ / name, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
     RecordingUiBridge ui_;
 };
 

@@ -26,6 +26,7 @@
 #include "protocol/read_status.h"
 #include "reader/lorvenixive_data.h"
 #include "support/recording_ui_bridge.h"
+#include "support/temp_folder.h"
 
 namespace dayfiles_test {
 
@@ -106,15 +107,9 @@ inline constexpr char kHeaderOfTotals[] = "12345\r\nSER:TEST\r\nAT\r\n";
 
 class DayFilesTest : public testing::Test {
 protected:
-    void SetUp() override {
-        platform::SetDecimalSeparator(',');
-        std::string pattern = (std::filesystem::temp_directory_path() / "dayfiles-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
+    void SetUp() override { platform::SetDecimalSeparator(','); }
     void TearDown() override {
         EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(5)));
-        std::filesystem::remove_all(folder_);
         platform::SetDecimalSeparator('.');
     }
 
@@ -148,7 +143,8 @@ protected:
     std::string DayFile() const { return FileBytes("12345_Days.ARH"); }
     std::string TotalsFile() const { return FileBytes("12345_Total.ARH"); }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
     RecordingUiBridge ui_;
 
 private:

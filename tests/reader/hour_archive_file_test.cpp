@@ -46,14 +46,10 @@ class HourFileTest : public testing::Test {
 protected:
     void SetUp() override {
         platform::SetDecimalSeparator(',');
-        std::string pattern = (std::filesystem::temp_directory_path() / "hours-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
     }
     void TearDown() override {
         InstallReadJobBodies({});
         platform::SetDecimalSeparator('.');
-        std::filesystem::remove_all(folder_);
     }
 
     // Creates the hour file with the first record and writes every record, as the read
@@ -93,7 +89,8 @@ protected:
 
     static std::string Header(const std::string& columnLine) { return "7\r\nCFG\r\nAH\r\n" + columnLine + "\r\n"; }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
     RecordingUiBridge ui_;
 };
 

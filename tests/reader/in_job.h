@@ -14,6 +14,7 @@
 #include "platform/worker_register.h"
 #include "protocol/read_status.h"
 #include "reader/lorvenixive_data.h"
+#include "support/temp_folder.h"
 
 // Needs a UI bridge installed (RecordingUiBridge). False when the job did not end in time.
 inline bool RunInJob(Port* line, const std::filesystem::path& folder,
@@ -42,22 +43,3 @@ inline bool RunInJob(Port* line, const std::filesystem::path& folder,
     InstallReadJobBodies({});
     return inTime;
 }
-
-// A fresh folder under the temporary directory, removed with the object.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "lorvenix-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};

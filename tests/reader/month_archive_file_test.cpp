@@ -104,14 +104,10 @@ class MonthFileTest : public testing::Test {
 protected:
     void SetUp() override {
         platform::SetDecimalSeparator(',');
-        std::string pattern = (std::filesystem::temp_directory_path() / "months-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
     }
     void TearDown() override {
         InstallReadJobBodies({});
         platform::SetDecimalSeparator('.');
-        std::filesystem::remove_all(folder_);
     }
 
     // Creates both files with the first record and writes every record, as the read sequence
@@ -151,7 +147,8 @@ protected:
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
     RecordingUiBridge ui_;
 };
 

@@ -25,14 +25,6 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// The names in the folder, to see that no temporary file is left behind.
-std::vector<std::string> Names(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ReadStateFileTest : public testing::Test {
 protected:
     // What a job holds after loading the read-state file of the folder: its configuration line,
@@ -180,7 +172,7 @@ TEST_F(ReadStateFileTest, ReplacesTheFileWithANewOneInsteadOfRewritingIt) {
     EXPECT_STREQ(seen, "old marks\r\n");
     close(oldFile);
     EXPECT_EQ(FileBytes(path), "new marks\r\n");
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"1_OldDates.DAT"});
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"1_OldDates.DAT"});
 }
 
 TEST_F(ReadStateFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
@@ -193,13 +185,13 @@ TEST_F(ReadStateFileTest, AFailedSaveLeavesTheOldFileAndNoTemporaryFile) {
         EXPECT_FALSE(ReplaceFileWhole(path, longer));
     }
     EXPECT_EQ(FileBytes(path), old);
-    EXPECT_EQ(Names(folder.Path()), std::vector<std::string>{"1_OldDates.DAT"});
+    EXPECT_EQ(FolderNames(folder.Path()), std::vector<std::string>{"1_OldDates.DAT"});
 
     // The name taken by a folder: the rename fails after the temporary file was written.
     std::filesystem::create_directory(folder.Path() / "2_OldDates.DAT");
     WriteBytes(folder.Path() / "2_OldDates.DAT" / "inside", "x");
     EXPECT_FALSE(ReplaceFileWhole(folder.Path() / "2_OldDates.DAT", old));
-    EXPECT_EQ(Names(folder.Path()), (std::vector<std::string>{"1_OldDates.DAT", "2_OldDates.DAT"}));
+    EXPECT_EQ(FolderNames(folder.Path()), (std::vector<std::string>{"1_OldDates.DAT", "2_OldDates.DAT"}));
 
     // No folder to write in: a folder that is gone, and a file where the folder should be.
     EXPECT_FALSE(ReplaceFileWhole(folder.Path() / "gone" / "3_OldDates.DAT", old));

@@ -9,6 +9,7 @@
 #include "platform/ini_file.h"
 #include "storage/options_file.h"
 #include "support/file_size_limit.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -21,19 +22,13 @@ std::string ReadBytes(const std::filesystem::path& path) {
 
 class OptionsFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/lorvenix-options-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
-        path_ = folder_ / "Lorvenix.INI";
-        options_.OpenIniFile(path_);
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { options_.OpenIniFile(path_); }
 
     void WriteFile(const std::string& bytes) { std::ofstream(path_, std::ios::binary) << bytes; }
 
-    std::filesystem::path folder_;
-    std::filesystem::path path_;
+    TempFolder temp_;
+    const std::filesystem::path folder_ = temp_.Path();
+    const std::filesystem::path path_ = folder_ / "Lorvenix.INI";
     TOptions options_;
 };
 
