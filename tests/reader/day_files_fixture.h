@@ -9,14 +9,12 @@
 #include <array>
 #include <bit>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +25,7 @@
 #include "reader/lorvenixive_data.h"
 #include "support/recording_ui_bridge.h"
 #include "support/temp_folder.h"
+#include "tests/reader/in_job.h"
 
 namespace dayfiles_test {
 
@@ -116,22 +115,7 @@ protected:
     // Runs the writers on a read job's thread and waits until the job has ended.
     DayJobResult Run(const DayJob& day, const std::filesystem::path& folder) {
         DayJobResult result;
-        InstallReadJobBodies({[&](Job& job) { WriteFiles(job, day, result); }, nullptr});
-        std::mutex lock;
-        std::condition_variable ended;
-        bool done = false;
-        Job::Launch(
-            0, false, "", nullptr, 0,
-            [&](int, int code) {
-                if (code != kStatusJobEnded) return;
-                std::lock_guard<std::mutex> guard(lock);
-                done = true;
-                ended.notify_all();
-            },
-            false, false, 0, folder);
-        std::unique_lock<std::mutex> guard(lock);
-        EXPECT_TRUE(ended.wait_for(guard, std::chrono::seconds(5), [&] { return done; }));
-        InstallReadJobBodies({});
+        EXPECT_TRUE(RunInJob(nullptr, folder, [&](Job& job) { WriteFiles(job, day, result); })) << "the job never ended";
         return result;
     }
     DayJobResult Run(const DayJob& day) { return Run(day, folder_); }

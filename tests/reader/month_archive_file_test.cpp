@@ -17,14 +17,11 @@
 #include <vector>
 
 #include "platform/decimal_separator.h"
-#include "platform/worker_register.h"
 #include "reader/lorvenixive_data.h"
 #include "reader/read_job_body.h"
 #include "support/file_size_limit.h"
 #include "support/recording_ui_bridge.h"
 #include "tests/reader/day_files_fixture.h"
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -136,11 +133,7 @@ protected:
         return run;
     }
 
-    void RunJob(ReadJobBody body) {
-        InstallReadJobBodies({std::move(body), nullptr});
-        Job::Launch(0, false, "", nullptr, 0, nullptr, false, true, 0, folder_);
-        ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s)) << "the job never ended";
-    }
+    void RunJob(const ReadJobBody& body) { ASSERT_TRUE(RunInJob(nullptr, folder_, body)) << "the job never ended"; }
 
     std::string FileBytes(const std::string& name) const {
         std::ifstream in(folder_ / name, std::ios::binary);
