@@ -101,6 +101,27 @@ struct DayJobResult {
     std::string dayBeginText, dayEndText;
 };
 
+// The values of an F7 circuit block after its minute counts, error code and modes (V1-V3,
+// M1-M3, T1-T3, P1-P3, Q1: 40 bytes from `at`), with edge values of every kind, and the text
+// they give in a line. Hour and month blocks share this part.
+inline void PutCircuitValues(RecordBytes& record, int at) {
+    record.F32(at, 1.5f)
+        .F32(at + 4, 1234.5678f)
+        .F32(at + 8, 0.000001f)
+        .F32(at + 12, -2.25f)
+        .F32(at + 16, 100.0f)
+        .F32(at + 20, 12345678.0f)
+        .Bytes(at + 24, {0x00, 0x80})  // T: -32768
+        .Le16(at + 26, 2150)
+        .Le16(at + 28, std::uint16_t(-5))
+        .Bytes(at + 30, {0x6A, 0xFF})  // P: 65386, unsigned
+        .Le16(at + 32, 65535)
+        .Le16(at + 34, 0)
+        .F32(at + 36, 0.5f);
+}
+inline const std::string kCircuitValuesText =
+    "1,5 1234,568 1E-06 -2,25 100 1,234568E+07 -327,68 21,50 -0,05 653,86 655,35 0,00 0,5 ";
+
 inline constexpr char kHeaderOfDays[] = "12345\r\nSER:TEST\r\nAD\r\n";
 inline constexpr char kHeaderOfTotals[] = "12345\r\nSER:TEST\r\nAT\r\n";
 

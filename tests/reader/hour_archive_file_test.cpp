@@ -24,6 +24,8 @@
 namespace {
 
 using Job = LorvenixiveDataClass;
+using dayfiles_test::kCircuitValuesText;
+using dayfiles_test::PutCircuitValues;
 using dayfiles_test::RecordBytes;
 
 // 13-12-2026, hour 5, in the base order (day, month, hour, year) and in the Series7 order.
@@ -91,24 +93,10 @@ protected:
 
 // One circuit's block with edge values of every kind, and the text the line gives for it.
 void PutCircuitBlock(RecordBytes& record, int at) {
-    record.Bytes(at, {0, 255, 30, 90, 6, 12, 0xFF, 3})  // six minute counts, ERRORCODE, MODES
-        .F32(at + 8, 1.5f)
-        .F32(at + 12, 1234.5678f)
-        .F32(at + 16, 0.000001f)
-        .F32(at + 20, -2.25f)
-        .F32(at + 24, 100.0f)
-        .F32(at + 28, 12345678.0f)
-        .Bytes(at + 32, {0x00, 0x80})  // T: -32768
-        .Le16(at + 34, 2150)
-        .Le16(at + 36, std::uint16_t(-5))
-        .Bytes(at + 38, {0x6A, 0xFF})  // P: 65386, unsigned
-        .Le16(at + 40, 65535)
-        .Le16(at + 42, 0)
-        .F32(at + 44, 0.5f);
+    record.Bytes(at, {0, 255, 30, 90, 6, 12, 0xFF, 3});  // six minute counts, ERRORCODE, MODES
+    PutCircuitValues(record, at + 8);
 }
-const std::string kCircuitText =
-    "0,000 4,250 0,500 1,500 0,100 0,200 255 3 1,5 1234,568 1E-06 -2,25 100 1,234568E+07 "
-    "-327,68 21,50 -0,05 653,86 655,35 0,00 0,5 ";
+const std::string kCircuitText = "0,000 4,250 0,500 1,500 0,100 0,200 255 3 " + kCircuitValuesText;
 
 RecordBytes Series7Record(int circuits) {
     RecordBytes record = Series7Stamped();

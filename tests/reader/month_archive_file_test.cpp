@@ -26,6 +26,8 @@
 namespace {
 
 using Job = LorvenixiveDataClass;
+using dayfiles_test::kCircuitValuesText;
+using dayfiles_test::PutCircuitValues;
 using dayfiles_test::RecordBytes;
 
 // One month circuit block of 62 bytes with edge values of every kind, and its text.
@@ -37,24 +39,10 @@ void PutMonthBlock(RecordBytes& record, int at) {
         .Le16(at + 8, 12)
         .Le16(at + 10, 1440)
         .Bytes(at + 12, {0xFF, 3})  // ERRORCODE, MODES
-        .F32(at + 14, 1.5f)
-        .F32(at + 18, 1234.5678f)
-        .F32(at + 22, 0.000001f)
-        .F32(at + 26, -2.25f)
-        .F32(at + 30, 100.0f)
-        .F32(at + 34, 12345678.0f)
-        .Bytes(at + 38, {0x00, 0x80})  // T: -32768
-        .Le16(at + 40, 2150)
-        .Le16(at + 42, std::uint16_t(-5))
-        .Bytes(at + 44, {0x6A, 0xFF})  // P: 65386, unsigned
-        .Le16(at + 46, 65535)
-        .Le16(at + 48, 0)
-        .F32(at + 50, 0.5f)
         .Fill(at + 54, 8, 0xEE);  // not written
+    PutCircuitValues(record, at + 14);
 }
-const std::string kMonthBlockText =
-    "1092,250 0,000 1,500 0,100 0,200 24,000 255 3 1,5 1234,568 1E-06 -2,25 100 1,234568E+07 "
-    "-327,68 21,50 -0,05 653,86 655,35 0,00 0,5 ";
+const std::string kMonthBlockText = "1092,250 0,000 1,500 0,100 0,200 24,000 255 3 " + kCircuitValuesText;
 
 // One totals circuit block of 60 bytes, and its text.
 void PutTotalsBlock(RecordBytes& record, int at) {
