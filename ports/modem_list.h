@@ -12,8 +12,12 @@
 
 class HourWindows;
 
+// How a pool modem is attached (the connection kinds of the lists).
+constexpr int kModemOverSerial = 0;
+constexpr int kModemOverTcp = 2;
+
 struct ModemDataItem {
-    int type = 0;  // 0 serial port, 2 TCP
+    int type = kModemOverSerial;
     std::string address;
     int beginHour = 0;
     int endHour = 24;
