@@ -43,7 +43,7 @@ TEST_P(DialResultTest, EndsInTheStateOfTheModemsAnswer) {
     const auto commands = rig.modem.Commands();
     const bool initialised = GetParam().state != kPortNoInitAnswer;
     // The wake-up, the initialisation and, once that was accepted, the dial and nothing else.
-    std::vector<std::string> expected = {"AT", kRigInit};
+    std::vector<std::string> expected = {"AT", kTestModemInit};
     if (initialised) expected.push_back(std::string("ATDT") + kRigNumber);
     EXPECT_EQ(commands, expected);
 }
@@ -98,7 +98,7 @@ TEST(ModemDialTest, HangsUpAModemLeftOnlineBeforeItInitialises) {
     EXPECT_EQ(rig.Dial(), kPortConnected);
     EXPECT_EQ(rig.modem.Escapes(), 1);
     // "AT" went into the old call unseen; the escape brought the modem back to commands.
-    EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATH0", kRigInit, std::string("ATDT") + kRigNumber}));
+    EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATH0", kTestModemInit, std::string("ATDT") + kRigNumber}));
 }
 
 TEST(ModemDialTest, PulseDiallingSendsAtdp) {
@@ -129,7 +129,7 @@ TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {
     item.type = kModemOverTcp;
     RefusingLoopbackPort refusing;
     item.address = refusing.ConnectString();
-    item.initString = kRigInit;
+    item.initString = kTestModemInit;
     TModem line(manager, kRigNumber, "", item);
     EXPECT_FALSE(line.Open(kRigNumber));
     EXPECT_EQ(line.state.load(), kPortOpenFailed);
