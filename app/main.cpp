@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/main_globals.h"
+#include "app/options_dlg.h"
 #include "app/program_run.h"
 #include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
@@ -25,7 +26,8 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     QtUiBridge bridge;
     // The windows the buttons open join here as each becomes part of the program.
-    const ChildWindowMakers windows;
+    ChildWindowMakers windows;
+    windows.optionsDialog = ShowOptionsDialog;
     try {
         return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {
