@@ -13,6 +13,7 @@
 #include "app/program_run.h"
 #include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
+#include "lists/list_windows.h"
 #include "platform/decimal_separator.h"
 
 int main(int argc, char** argv) {
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     // The windows the buttons open join here as each becomes part of the program.
     ChildWindowMakers windows;
     windows.optionsDialog = ShowOptionsDialog;
+    AddListWindows(windows);
     try {
         return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {
