@@ -44,13 +44,11 @@
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "platform/ini_entry.h"
+#include "platform/ini_line.h"
+#include "platform/ini_snapshot.h"
 
-struct IniEntry {
-    std::string key;
-    std::string value;
-    bool operator==(const IniEntry&) const = default;
-};
+namespace platform {
 
 // The outcome of a write: success, or the reason it was refused.
 struct IniResult {
@@ -79,10 +77,9 @@ public:
     IniResult ReplaceSection(std::string_view section, const std::vector<IniEntry>& entries);
 
 private:
-    enum class LineKind { Section, Key, Other };
     struct Line {
         std::string text;  // code page 1251, without the line end
-        LineKind kind = LineKind::Other;
+        ini_line::Kind kind = ini_line::Kind::Other;
         std::string name;  // the section's or key's name as in the file
         std::string foldedName;
         size_t valueStart = 0;  // key lines: where the text after '=' begins
@@ -110,7 +107,8 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
 
-    IniText Load() const;
+    // The file as it is now, for many reads at once: one read of the file, one parse.
+    IniSnapshot Snapshot() const;
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool SectionExists(std::string_view section) const;
