@@ -6,7 +6,7 @@
 // Names and values in this interface are UTF-8; the file holds code page 1251 (a character that
 // the code page cannot hold is stored as '?', see cp1251.h).
 //
-// Reading:
+// Reading (IniText, IniFile and the read-only IniSnapshot read alike):
 // - A section starts at a line "[name]"; a key line is "key=value"; a line whose first visible
 //   character is ';' is a comment. Lines above the first section belong to none. LF-only files
 //   read as well as CR LF ones.
@@ -37,7 +37,7 @@
 //   but cannot be read reads as empty too, and every write to it is refused, since writing would
 //   throw its content away.
 //
-// Neither class takes a lock: one thread at a time per file.
+// No class here takes a lock: one thread at a time per file.
 
 #include <string>
 #include <string_view>
