@@ -101,7 +101,8 @@ void LorvenixiveDataClass::Execute() {
     } catch (...) {
         // Nobody above this thread could handle it; the listeners still get the end codes.
     }
-    if (OwnPort) {
+    // A job that was given no line has none to give back.
+    if (OwnPort && Channel != nullptr) {
         SetProgress(kStatusClosingChannel);
         GiveBackLine();
     }
@@ -109,6 +110,10 @@ void LorvenixiveDataClass::Execute() {
 }
 
 bool LorvenixiveDataClass::WaitForLine() {
+    if (Channel == nullptr) {
+        SetProgress(kStatusChannelFailed);
+        return false;
+    }
     for (;;) {
         if (Terminated()) return false;
         const int state = Channel->state.load();

@@ -31,7 +31,8 @@ public:
     static constexpr int kArchiverConnectType = 4;
 
     // Creates the job and starts its thread. The pointer is valid until the job's code 21 has
-    // been handled; the job frees itself after that. OwnPort needs a Channel.
+    // been handled; the job frees itself after that. OwnPort without a Channel ends the job
+    // with 100 and 21.
     static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
                                         Port* Channel, unsigned char GateNumber,
                                         TReaderProgressEvent OnProgress, bool ReadAll,

@@ -136,6 +136,15 @@ TEST_F(ReadJobTest, ALineThatFailsToOpenEndsWithOneFailureCode) {
     EXPECT_TRUE(GivenBack(refusing.ConnectString()));
 }
 
+TEST_F(ReadJobTest, AJobToldToOpenALineItWasNotGivenFailsWithoutGivingOneBack) {
+    std::atomic<bool> bodyRan{false};
+    InstallReadJobBodies({[&](LorvenixiveDataClass&) { bodyRan = true; }, nullptr});
+    Launch(true, "127.0.0.1:1", nullptr);
+    ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
+    EXPECT_EQ(progress.Codes(), std::vector<int>({1, 100, 21}));
+    EXPECT_FALSE(bodyRan);
+}
+
 TEST_F(ReadJobTest, TerminateEndsTheWaitForADiallingLine) {
     DiallingLine line;  // not the manager's: it leaves the line to the test
     std::atomic<bool> bodyRan{false};
