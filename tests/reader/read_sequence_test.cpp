@@ -312,7 +312,10 @@ TEST_F(ReadSequence, TheDeviceNumberIsOneTextInEveryFileNameAndItsBytesInEveryHe
         const ReadingResult result = ReadDevice(device, folder.Path(), {.connectType = 2});
         ASSERT_TRUE(result.ended);
         EXPECT_EQ(result.codes.back(), kStatusJobEnded);
-        EXPECT_EQ(std::count(result.codes.begin(), result.codes.end(), kStatusDone), 1) << testing::PrintToString(result.codes);
+        // Without a number there is no current-values file to write.
+        const bool numbered = !c.bytes.empty();
+        EXPECT_EQ(result.codes.at(result.codes.size() - 2), numbered ? kStatusDone : kStatusCurrentFileFailed)
+            << testing::PrintToString(result.codes);
         EXPECT_EQ(result.deviceNumber, c.shown);
         EXPECT_EQ(result.dayFileName, stem + "_Days.ARH");
         EXPECT_EQ(result.oldDatesFileName, stem + "_OldDates.DAT");
@@ -325,7 +328,8 @@ TEST_F(ReadSequence, TheDeviceNumberIsOneTextInEveryFileNameAndItsBytesInEveryHe
                 EXPECT_EQ(FileBytes(entry.path()).substr(0, c.bytes.size() + 2), c.bytes + "\r\n") << name;
             }
         }
-        for (const char* suffix : {"_Days.ARH", "_OldDates.DAT", "_CUR.DAT"}) EXPECT_EQ(names.count(stem + suffix), 1u) << suffix;
+        for (const char* suffix : {"_Days.ARH", "_OldDates.DAT"}) EXPECT_EQ(names.count(stem + suffix), 1u) << suffix;
+        EXPECT_EQ(names.count(stem + "_CUR.DAT"), numbered ? 1u : 0u);
         // Nothing lands beside the folder.
         EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
     }
