@@ -90,8 +90,7 @@ LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                          GateNumber, std::move(OnProgress), ReadAll,
                                          ReadHourArchive, ConnectType);
     job->Folder = std::move(Folder);
-    job->Start();
-    return job;
+    return job->Start() ? job : nullptr;
 }
 
 void LorvenixiveDataClass::Execute() {

@@ -32,7 +32,8 @@ public:
 
     // Creates the job and starts its thread. The pointer is valid until the job's code 21 has
     // been handled; the job frees itself after that. OwnPort without a Channel ends the job
-    // with 100 and 21.
+    // with 100 and 21. Null when the system would not start the job's thread: the job sent no
+    // code and is gone, and the window reports the failure.
     static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
                                         Port* Channel, unsigned char GateNumber,
                                         TReaderProgressEvent OnProgress, bool ReadAll,
