@@ -21,7 +21,7 @@ public:
     // and is freed already, and the caller reports the failure.
     [[nodiscard]] bool Start();
     // Asks the body to stop at its next check point; it never interrupts it.
-    void Terminate() { terminated_.store(true); }
+    virtual void Terminate() { terminated_.store(true); }
     bool Terminated() const { return terminated_.load(); }
 
 protected:

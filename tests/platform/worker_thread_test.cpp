@@ -3,7 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 #include <pthread.h>
 
@@ -97,6 +99,32 @@ TEST(WorkerThread, AWorkerWhoseThreadCannotStartLeavesTheRegisterAndSaysSo) {
     EXPECT_FALSE(started);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(workers.Count(), 0);
+}
+
+// Never started: it only notes when it is told to terminate.
+class NotingWorker final : public platform::WorkerThread {
+public:
+    NotingWorker(int number, std::vector<int>& order) : number_(number), order_(order) {}
+    void Terminate() override {
+        order_.push_back(number_);
+        WorkerThread::Terminate();
+    }
+
+protected:
+    void Execute() override {}
+
+private:
+    int number_;
+    std::vector<int>& order_;
+};
+
+TEST(WorkerRegister, TerminatesTheLastRegisteredFirst) {
+    std::vector<int> order;
+    std::vector<std::unique_ptr<NotingWorker>> workers;
+    for (int number = 1; number <= 3; ++number) workers.push_back(std::make_unique<NotingWorker>(number, order));
+    platform::WorkerRegister::Global().TerminateAll();
+    EXPECT_EQ(order, std::vector<int>({3, 2, 1}));
+    for (const auto& worker : workers) EXPECT_TRUE(worker->Terminated());
 }
 
 }  // namespace
