@@ -65,7 +65,7 @@ const std::map<int, std::string>& StatusTexts() {
 LorvenixiveDataClass::LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::string ConnectString,
                                            Port* Channel, unsigned char GateNumber,
                                            TReaderProgressEvent OnProgress, bool ReadAll,
-                                           bool ReadHourArchive, int ConnectType)
+                                           bool ReadHourArchive, int ConnectType, ReadJobBody body)
     : Channel(Channel),
       GateNumber(GateNumber),
       OnProgress(std::move(OnProgress)),
@@ -74,11 +74,8 @@ LorvenixiveDataClass::LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::stri
       OwnPort(OwnPort),
       ReadAll(ReadAll),
       ReadHourArchive(ReadHourArchive),
-      ConnectString(std::move(ConnectString)) {
-    ReadJobBodies bodies = InstalledReadJobBodies();
-    body_ = ConnectType == kArchiverConnectType ? std::move(bodies.archiver)
-                                                : std::move(bodies.device);
-}
+      ConnectString(std::move(ConnectString)),
+      body_(std::move(body)) {}
 
 LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                                    std::string ConnectString, Port* Channel,
@@ -86,9 +83,20 @@ LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                                    TReaderProgressEvent OnProgress, bool ReadAll,
                                                    bool ReadHourArchive, int ConnectType,
                                                    std::filesystem::path Folder) {
+    return Launch(OwnerTag, OwnPort, std::move(ConnectString), Channel, GateNumber,
+                  std::move(OnProgress), ReadAll, ReadHourArchive, ConnectType, std::move(Folder),
+                  DefaultReadJobBody(ConnectType));
+}
+
+LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
+                                                   std::string ConnectString, Port* Channel,
+                                                   unsigned char GateNumber,
+                                                   TReaderProgressEvent OnProgress, bool ReadAll,
+                                                   bool ReadHourArchive, int ConnectType,
+                                                   std::filesystem::path Folder, ReadJobBody body) {
     auto* job = new LorvenixiveDataClass(OwnerTag, OwnPort, std::move(ConnectString), Channel,
                                          GateNumber, std::move(OnProgress), ReadAll,
-                                         ReadHourArchive, ConnectType);
+                                         ReadHourArchive, ConnectType, std::move(body));
     job->Folder = std::move(Folder);
     return job->Start() ? job : nullptr;
 }

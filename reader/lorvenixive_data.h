@@ -39,6 +39,13 @@ public:
                                         TReaderProgressEvent OnProgress, bool ReadAll,
                                         bool ReadHourArchive, int ConnectType,
                                         std::filesystem::path Folder = {});
+    // The same job running `body` instead of the program's body for its connection kind; an
+    // empty body leaves it nothing to do between its start and its end codes.
+    static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
+                                        Port* Channel, unsigned char GateNumber,
+                                        TReaderProgressEvent OnProgress, bool ReadAll,
+                                        bool ReadHourArchive, int ConnectType,
+                                        std::filesystem::path Folder, ReadJobBody body);
     ~LorvenixiveDataClass() override = default;
 
     // Stores the code and, when a handler is set, runs it on the user-interface thread and
@@ -169,7 +176,7 @@ protected:
 private:
     LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::string ConnectString, Port* Channel,
                          unsigned char GateNumber, TReaderProgressEvent OnProgress, bool ReadAll,
-                         bool ReadHourArchive, int ConnectType);
+                         bool ReadHourArchive, int ConnectType, ReadJobBody body);
 
     void DoProgress();
     // Opens the line and waits until it is connected (true), failed (code 100, false) or the
