@@ -20,13 +20,19 @@ int RunProgram(const std::string& commandLineText, const QString& programFolder,
     }
     if (AutoCloseFlag) {
         mainWindow->FormActivate();
+        // The mode ends by closing the main window. When the user refused that close (windows
+        // of his still work), the program runs on as an interactive one until he closes it:
+        // its windows and workers still use the port manager that the main window owns.
+        if (mainWindow->IsClosed()) return ProgramExitCode;
+        mainWindow->show();
     } else {
-        QObject::connect(mainWindow.get(), &MyBaseForm::Closed, [] { QCoreApplication::exit(0); });
         mainWindow->show();
         // The mode of the command line runs when the window is first activated; without a
         // window manager nobody else would activate it.
         mainWindow->activateWindow();
-        QApplication::exec();
     }
+    // Connected only now: an exit with no loop running would end the next loop at its start.
+    QObject::connect(mainWindow.get(), &MyBaseForm::Closed, [] { QCoreApplication::exit(0); });
+    QApplication::exec();
     return ProgramExitCode;
 }

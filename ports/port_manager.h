@@ -54,7 +54,7 @@ private:
     struct Entry {
         std::string key;
         Port* line;
-        bool releasing = false;  // being destroyed by ReleasePort; the key stays taken meanwhile
+        bool releasing = false;  // being destroyed by ReleasePort or CloseAll; the key stays taken meanwhile
     };
 
     // Registers a line made by `make` under the key, when the key is free and the limit allows.
