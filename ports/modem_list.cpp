@@ -59,7 +59,7 @@ ModemDataItem TModemList::GetItem(int index) const {
 bool TModemList::Serves(const ModemDataItem& modem, const std::string& op) const {
     if (op == kAnyOperator) return true;
     return std::any_of(modem.operators.begin(), modem.operators.end(), [&](const std::string& served) {
-        return platform::SameTextIgnoringCase(served, kAnyOperator) || platform::SameTextIgnoringCase(served, op);
+        return platform::EqualIgnoringCase(served, kAnyOperator) || platform::EqualIgnoringCase(served, op);
     });
 }
 

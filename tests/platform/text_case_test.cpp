@@ -2,33 +2,39 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+#include <string>
 
-struct CaseCase {
-    const char* a;
-    const char* b;
-    bool same;
-};
-
-TEST(TextCaseTest, FoldsLatinAndCyrillicLettersOnly) {
-    const CaseCase cases[] = {
-        {"МТС", "мтс", true},
-        {"Не важно", "НЕ ВАЖНО", true},
-        {"Ёлка", "ёЛКА", true},
-        {"Beeline", "BEELINE", true},
-        {"Ђ Ѕ Ї", "ђ ѕ ї", true},
-        {"МТС", "МТС2", false},
-        {"е", "ё", false},
-        {"Щ", "ш", false},
-        {"1-2_3", "1-2_3", true},
-        {"", "", true},
+TEST(TextCase, FoldsCapitalsOfLatinAndEveryCyrillicLetter) {
+    const struct {
+        std::string text, folded;
+    } cases[] = {
+        {"MTS Beeline", "mts beeline"},
+        {"ОБЩАЯ", "общая"},
+        {"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
+        {"ЁЂЃЄЅІЇЈЉЊЋЌЍЎЏ", "ёђѓєѕіїјљњћќѝўџ"},
+        {"ҐҒӘӨҮӀ", "ґғәөүӏ"},
+        {"ÀÉÖØÞ×", "àéöøþ×"},  // the multiplication sign is no letter
+        {"абв xyz 123 ,.;", "абв xyz 123 ,.;"},
+        {"Связь-Ё2", "связь-ё2"},
+        {"\xD0", "\xD0"},                // a lead byte at the end is kept
+        {"\xD0" "A", "\xD0" "a"},        // a lead byte without its trail keeps what follows readable
+        {"\xE2\x84\x96 Ю", "\xE2\x84\x96 ю"},  // a three-byte character (№) is kept
     };
-    for (const CaseCase& c : cases) EXPECT_EQ(platform::SameTextIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(platform::FoldCase(c.text), c.folded);
+    }
 }
 
-TEST(TextCaseTest, LeavesBrokenUtf8AsItStands) {
-    EXPECT_EQ(platform::FoldCase("\xD0"), "\xD0");
-    EXPECT_EQ(platform::FoldCase("A\xD0Z"), "a\xD0z");
-}
+TEST(TextCase, ComparesWithoutRegardToCase) {
+    EXPECT_TRUE(platform::EqualIgnoringCase("Мегафон", "МЕГАФОН"));
+    EXPECT_TRUE(platform::EqualIgnoringCase("ёлка", "ЁЛКА"));
+    EXPECT_FALSE(platform::EqualIgnoringCase("ёлка", "елка"));
+    EXPECT_FALSE(platform::EqualIgnoringCase("МТС", "МТС "));
 
-}  // namespace
+    EXPECT_TRUE(platform::LessIgnoringCase("альфа", "Бета"));
+    EXPECT_TRUE(platform::LessIgnoringCase("Alpha", "beta"));
+    EXPECT_FALSE(platform::LessIgnoringCase("Бета", "альфа"));
+    // Texts equal but for case still have an order, one way only.
+    EXPECT_NE(platform::LessIgnoringCase("МТС", "мтс"), platform::LessIgnoringCase("мтс", "МТС"));
+}
