@@ -62,6 +62,7 @@ TEST(HayesModem, AnswersCommandsWithOrWithoutEcho) {
         {false, sim::InitAnswer::Ok, "ATZ\r", "\r\nOK\r\n"},
         {false, sim::InitAnswer::Error, "AT&F\r", "\r\nERROR\r\n"},
         {false, sim::InitAnswer::Silent, "AT&F\r", ""},
+        {false, sim::InitAnswer::LineEnd, "AT&F\r", "\r\n"},
         {false, sim::InitAnswer::Silent, "at\r", "\r\nOK\r\n"},  // the wake-up is always answered
         {false, sim::InitAnswer::Ok, "XYZ\r", "\r\nERROR\r\n"},
         {false, sim::InitAnswer::Ok, "ATD999\r", "\r\nNO ANSWER\r\n"},  // a number without a device
