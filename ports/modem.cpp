@@ -16,8 +16,9 @@ constexpr int kByteWaitMs = 1000;
 constexpr int kSilentPasses = 40;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;
-// A reader on a stopped line returns within about a second; a hang-up waits this long at most.
-constexpr auto kReaderLeaveLimit = std::chrono::seconds(10);
+// A reader or writer on a stopped line returns within about a second; a hang-up waits this long
+// at most.
+constexpr auto kUserLeaveLimit = std::chrono::seconds(10);
 constexpr int kNoOwnLineError = 2;
 
 bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
@@ -26,22 +27,22 @@ bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
 
 std::atomic<int> TModem::idleHangUpMs{TModem::kDefaultIdleHangUpMs};
 
-// Counts the threads inside Read, so that a hang-up can wait until they left the line.
-class TModem::ReaderScope {
+// Counts the threads inside Read and Write, so that a hang-up can wait until they left the line.
+class TModem::LineUse {
 public:
-    explicit ReaderScope(TModem& modem) : modem_(modem) {
-        std::lock_guard<std::mutex> guard(modem_.readersLock_);
-        ++modem_.readers_;
+    explicit LineUse(TModem& modem) : modem_(modem) {
+        std::lock_guard<std::mutex> guard(modem_.usersLock_);
+        ++modem_.users_;
     }
-    ~ReaderScope() {
+    ~LineUse() {
         {
-            std::lock_guard<std::mutex> guard(modem_.readersLock_);
-            --modem_.readers_;
+            std::lock_guard<std::mutex> guard(modem_.usersLock_);
+            --modem_.users_;
         }
-        modem_.readersLeft_.notify_all();
+        modem_.usersLeft_.notify_all();
     }
-    ReaderScope(const ReaderScope&) = delete;
-    ReaderScope& operator=(const ReaderScope&) = delete;
+    LineUse(const LineUse&) = delete;
+    LineUse& operator=(const LineUse&) = delete;
 
 private:
     TModem& modem_;
@@ -86,7 +87,7 @@ void TModem::Close() {
     if (idleTimer_) idleTimer_->Disable();
     if (line == nullptr) return;
     if (state.load() == kPortConnected) {
-        StopReaders();
+        StopUsers();
         HayesHangUp(*line, [] { return false; });
         state.store(kPortCallEnded);
         return;
@@ -96,13 +97,14 @@ void TModem::Close() {
     line->Stop();
 }
 
-// A reader on the same line would take the modem's "OK" away from the escape: it is stopped and
-// waited for first. The modem line stays stopped; its call is over.
-void TModem::StopReaders() {
+// A reader on the same line would take the modem's "OK" away from the escape, a writer would
+// break its guard time: both are stopped and waited for first. The modem line stays stopped;
+// its call is over.
+void TModem::StopUsers() {
     Port::Stop();
     line->Stop();
-    std::unique_lock<std::mutex> guard(readersLock_);
-    readersLeft_.wait_for(guard, kReaderLeaveLimit, [this] { return readers_ == 0; });
+    std::unique_lock<std::mutex> guard(usersLock_);
+    usersLeft_.wait_for(guard, kUserLeaveLimit, [this] { return users_ == 0; });
 }
 
 void TModem::Resync() {
@@ -128,6 +130,8 @@ void TModem::Resume() {
 void TModem::Write(const uint8_t* buffer, unsigned count, unsigned& put) {
     put = 0;
     if (state.load() != kPortConnected || line == nullptr) return;
+    LineUse writing(*this);
+    if (IsStopped()) return;
     if (idleTimer_) idleTimer_->Enable();
     line->Write(buffer, count, put);
     lastError = line->GetError();
@@ -139,7 +143,7 @@ void TModem::Write(const uint8_t* buffer, unsigned count, unsigned& put) {
 void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     got = 0;
     if (state.load() != kPortConnected || line == nullptr) return;
-    ReaderScope reading(*this);
+    LineUse reading(*this);
     int silence = 0;
     for (;;) {
         if (IsStopped()) return;

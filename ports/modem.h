@@ -60,12 +60,12 @@ public:
     std::atomic<bool> checkDcd{false};
 
 private:
-    class ReaderScope;
+    class LineUse;
 
     bool ReceiveAndMatch(int& silence, bool& lost);
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
-    void StopReaders();
+    void StopUsers();
 
     TPortManager& manager_;
     std::unique_ptr<IdleTimer> idleTimer_;
@@ -81,7 +81,7 @@ private:
     bool carrierLost_ = false;
     bool atLineStart_ = false;
 
-    std::mutex readersLock_;
-    std::condition_variable readersLeft_;
-    int readers_ = 0;
+    std::mutex usersLock_;
+    std::condition_variable usersLeft_;
+    int users_ = 0;  // threads inside Read or Write
 };

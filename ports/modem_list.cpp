@@ -1,70 +1,52 @@
 #include "ports/modem_list.h"
 
 #include <algorithm>
-#include <charconv>
-#include <optional>
 
 #include "platform/text_case.h"
 #include "storage/comma_text.h"
 #include "storage/hour_windows.h"
+#include "storage/list_loaders.h"
+#include "storage/modem_list_entry.h"
 #include "storage/time_helpers.h"
+#include "storage/whole_number.h"
 
 namespace {
 
-// Fields of a "ModemList" entry as the pool reads them.
-enum ModemField : size_t {
-    kFieldKind = 0,
-    kFieldAddress = 1,
-    kFieldEnabled = 4,
-    kFieldOperators = 5,
-    kFieldBeginHour = 6,
-    kFieldEndHour = 7,
-    kFieldInit = 8,
-    kFieldSpeed = 9,
-    kFieldFlags = 10,
-    kModemFieldCount = 11,
-};
+using Field = ModemListEntry;
 constexpr int kDefaultSpeed = 19200;
 
-std::optional<int> WholeNumber(const std::string& text) {
-    const char* first = text.data();
-    const char* last = first + text.size();
-    if (first != last && *first == '+') ++first;
-    int value = 0;
-    auto [end, error] = std::from_chars(first, last, value);
-    if (error != std::errc() || end != last || first == last) return std::nullopt;
-    return value;
-}
-
 int HourOr(const std::string& text, int low, int high, int substitute) {
-    const int hour = WholeNumber(text).value_or(-1);
+    const int hour = ParseWholeNumber(text).value_or(-1);
     return hour >= low && hour <= high ? hour : substitute;
 }
 
-ModemDataItem ModemFromEntry(const std::vector<std::string>& fields) {
+ModemDataItem ModemFromEntry(const FieldList& fields) {
     ModemDataItem modem;
-    modem.type = fields[kFieldKind] == "TCP_IP" ? kModemOverTcp : kModemOverSerial;
-    modem.address = fields[kFieldAddress];
-    modem.operators = storage::CommaTextToFields(fields[kFieldOperators]);
-    modem.beginHour = HourOr(fields[kFieldBeginHour], 0, 23, 0);
-    modem.endHour = HourOr(fields[kFieldEndHour], 1, 24, 24);
-    modem.initString = fields[kFieldInit];
-    modem.speed = WholeNumber(fields[kFieldSpeed]).value_or(kDefaultSpeed);
-    // The editor always writes two letters: tone or pulse, then RTS/CTS or none. A shorter
-    // field sets neither flag rather than reading past it.
-    const std::string& flags = fields[kFieldFlags];
-    modem.toneDial = flags.size() >= 2 && flags[0] == 'T';
-    modem.rtsCts = flags.size() >= 2 && flags[1] == 'R';
+    modem.type = Field::AttachmentType(fields);
+    modem.address = fields[Field::kAddress];
+    modem.operators = storage::CommaTextToFields(fields[Field::kOperators]);
+    modem.beginHour = HourOr(fields[Field::kBeginHour], 0, 23, 0);
+    modem.endHour = HourOr(fields[Field::kEndHour], 1, 24, 24);
+    modem.initString = fields[Field::kInitString];
+    modem.speed = ParseWholeNumber(fields[Field::kSpeed]).value_or(kDefaultSpeed);
+    modem.toneDial = Field::ToneDial(fields);
+    modem.rtsCts = Field::RtsCts(fields);
     return modem;
 }
 
 }  // namespace
 
-void TModemList::LoadEntries(const std::vector<std::vector<std::string>>& entries) {
+void TModemList::Load() {
+    EntryList entries;
+    if (Options) GetModemList(*Options, entries);
+    LoadEntries(entries);
+}
+
+void TModemList::LoadEntries(const EntryList& entries) {
     modems_.clear();
-    for (const auto& fields : entries) {
-        if (fields.size() != kModemFieldCount || fields[kFieldEnabled] != "1") continue;
-        if (IndexOf(fields[kFieldAddress]) >= 0) continue;
+    for (const FieldList& fields : entries) {
+        if (fields.size() != Field::kFieldCount || !Field::IsEnabled(fields)) continue;
+        if (IndexOf(fields[Field::kAddress]) >= 0) continue;
         modems_.push_back(ModemFromEntry(fields));
     }
 }
@@ -137,6 +119,3 @@ void TModemList::ClearErrors(const std::string& address) {
     const int index = IndexOf(address);
     if (index >= 0) modems_[static_cast<size_t>(index)].errorCount = 0;
 }
-
-// The reader of "ModemList" entries comes with the list loaders; until then the pool stays empty.
-void TModemList::Load() { LoadEntries({}); }

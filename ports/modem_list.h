@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "storage/options_file.h"
+
 class HourWindows;
 
 // The operator text that stands for every operator.
@@ -39,12 +41,12 @@ public:
     // The answer of FindModemHour when no modem is available at any hour.
     static constexpr int kNoModemHour = 48;
 
-    // Rebuilds the pool from the entries of "ModemList": every modem is free again and its
-    // error count 0.
+    // Rebuilds the pool from the entries of "ModemList" in the settings (an empty pool before
+    // they are open): every modem is free again and its error count 0.
     void Load();
     // The same from entries of the list's 11 fields, in list order: only enabled entries ("1"
     // in field 4), the first of each address; malformed hours and speeds take their defaults.
-    void LoadEntries(const std::vector<std::vector<std::string>>& entries);
+    void LoadEntries(const EntryList& entries);
     int Count() const { return static_cast<int>(modems_.size()); }
     // A copy of the modem at index; a modem with the defaults for an index out of range.
     ModemDataItem GetItem(int index) const;

@@ -189,6 +189,8 @@ void HayesModem::RunCommand(Connection& connection, const std::string& command) 
         Answer(connection, "OK");
     } else if (upper == "AT") {
         Answer(connection, "OK");
+    } else if (options_.initAnswer == InitAnswer::LineEnd) {
+        connection.Send("\r\n");
     } else if (options_.initAnswer != InitAnswer::Silent) {
         Answer(connection, options_.initAnswer == InitAnswer::Ok ? "OK" : "ERROR");
     }

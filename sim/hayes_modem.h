@@ -33,8 +33,9 @@
 
 namespace sim {
 
-// The answer to every command other than the plain wake-up "AT", a dial and a hang-up.
-enum class InitAnswer { Ok, Error, Silent };
+// The answer to every command other than the plain wake-up "AT", a dial and a hang-up;
+// LineEnd: CR LF and nothing more, as a modem that falls silent in the middle of its answer.
+enum class InitAnswer { Ok, Error, Silent, LineEnd };
 enum class DialResult { Connect, Busy, NoCarrier, NoAnswer, NoDialtone, Error, Silent };
 
 struct HayesOptions {

@@ -48,7 +48,7 @@ TEST_P(DialResultTest, EndsInTheStateOfTheModemsAnswer) {
     EXPECT_EQ(commands, expected);
 }
 
-sim::HayesOptions Silent(sim::InitAnswer answer) {
+sim::HayesOptions Initialisation(sim::InitAnswer answer) {
     sim::HayesOptions options;
     options.initAnswer = answer;
     return options;
@@ -72,8 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DialCase{"no_dialtone", Options(sim::DialResult::NoDialtone), kPortNoCarrier},
                     DialCase{"error", Options(sim::DialResult::Error), kPortOpenFailed},
                     DialCase{"silent_dial", Options(sim::DialResult::Silent), kPortNoDialResult},
-                    DialCase{"init_error", Silent(sim::InitAnswer::Error), kPortNoInitAnswer},
-                    DialCase{"init_silent", Silent(sim::InitAnswer::Silent), kPortNoInitAnswer}),
+                    DialCase{"init_error", Initialisation(sim::InitAnswer::Error), kPortNoInitAnswer},
+                    DialCase{"init_silent", Initialisation(sim::InitAnswer::Silent), kPortNoInitAnswer},
+                    DialCase{"init_line_end_then_silence", Initialisation(sim::InitAnswer::LineEnd), kPortNoInitAnswer}),
     [](const testing::TestParamInfo<DialCase>& info) { return info.param.name; });
 
 TEST(DialCommandTest, ToneOrPulseThenTheNumberAndCr) {
