@@ -54,6 +54,8 @@ public:
     void SetShutdownWait(int rounds, std::chrono::milliseconds round);
 
     QMdiArea* ChildArea() const { return mdiArea_; }
+    // The folder of the program, ending in "/": the settings and the history live there.
+    const QString& ProgramFolder() const { return programFolder_; }
     // The child windows that are open, in the order the working area stacks them, bottom first.
     QList<MyBaseForm*> OpenChildren() const;
     void SetAboutLabelColour(const QColor& colour);
@@ -104,6 +106,7 @@ private:
     void CloseChildren();
 
     ChildWindowMakers windows_;
+    QString programFolder_;
     QMdiArea* mdiArea_;
     bool modeRun_ = false;
     bool closing_ = false;

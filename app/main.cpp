@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/main_globals.h"
 #include "app/program_run.h"
+#include "app/program_windows.h"
 #include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
 #include "platform/decimal_separator.h"
@@ -25,7 +26,7 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     QtUiBridge bridge;
     // The windows the buttons open join here as each becomes part of the program.
-    const ChildWindowMakers windows;
+    const ChildWindowMakers windows = ProgramWindows();
     try {
         return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {

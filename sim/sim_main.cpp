@@ -21,7 +21,10 @@ const char kUsage[] =
     "  --device FILE    the description of the devices on the line (see sim/description_file.h)\n"
     "  --baud N         send at N baud, 10 bits a byte (default: as fast as the line takes them)\n"
     "  --turnaround MS  wait MS milliseconds before each answer\n"
-    "Serves until interrupted (Ctrl+C).\n";
+    "Serves until interrupted (Ctrl+C).\n"
+    "A sample meter to start with (a JW meter with two days of records and a journal):\n"
+    "  " LORVENIX_SAMPLE_METER "\n"
+    "for example: lorvenix_sim_device --tcp 10001 --device " LORVENIX_SAMPLE_METER "\n";
 
 struct Arguments {
     bool pty = false;
