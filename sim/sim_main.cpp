@@ -22,7 +22,7 @@ const char kUsage[] =
     "  --baud N         send at N baud, 10 bits a byte (default: as fast as the line takes them)\n"
     "  --turnaround MS  wait MS milliseconds before each answer\n"
     "Serves until interrupted (Ctrl+C).\n"
-    "A sample meter to start with (a JW meter with two days of records and a journal):\n"
+    "A sample meter to start with (a JW meter with days, hours, a journal and current values):\n"
     "  " LORVENIX_SAMPLE_METER "\n"
     "for example: lorvenix_sim_device --tcp 10001 --device " LORVENIX_SAMPLE_METER "\n";
 
