@@ -515,6 +515,13 @@ void TfrmMain::CancelChildren() {
     }
 }
 
+void TfrmMain::EndWithoutWindow() {
+    closing_ = true;
+    EndWorkers();
+    std::fflush(nullptr);
+    std::_Exit(ProgramExitCode);
+}
+
 void TfrmMain::EndWorkers() {
     if (GlobalPortManager) GlobalPortManager->StopAll();
     platform::WorkerRegister::Global().TerminateAll();

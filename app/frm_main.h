@@ -50,6 +50,10 @@ public:
     static void RegisterThread(platform::WorkerThread* thread);
     static void UnregisterThread(platform::WorkerThread* thread);
 
+    // The X server destroyed the window: nobody can answer a question any more, so the work
+    // stops, the workers end and the process ends with its exit code.
+    [[noreturn]] void EndWithoutWindow();
+
     // How long the shutdown waits for workers to end: rounds of a given length.
     void SetShutdownWait(int rounds, std::chrono::milliseconds round);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/display_watch.h"
 #include "app/main_globals.h"
 #include "app/program_run.h"
 #include "app/program_windows.h"
@@ -21,7 +22,9 @@ int main(int argc, char** argv) {
     // Qt takes the options it knows out of argv; the program's command line is every word the
     // user gave, so it is copied first.
     const std::vector<std::string> words(argv + (argc > 0 ? 1 : 0), argv + argc);
+    ExpectDisplay();
     QApplication application(argc, argv);
+    DisplayReached();
     QApplication::setApplicationName(QStringLiteral("Лорвеникс"));
     InstallQtTranslations();
     QtUiBridge bridge;
