@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <memory>
 
+#include "app/display_watch.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
 #include "platform/ui_bridge.h"
@@ -12,6 +13,10 @@ int RunProgram(const std::string& commandLineText, const QString& programFolder,
     // the last window on screen.
     QApplication::setQuitOnLastWindowClosed(false);
     auto mainWindow = std::make_unique<TfrmMain>(programFolder, std::move(windows));
+    TfrmMain* window = mainWindow.get();
+    WindowDestroyedWatch destroyedWatch([window] { return window->IsClosed() ? 0ul : window->internalWinId(); },
+                                        [window] { window->EndWithoutWindow(); });
+    QCoreApplication::instance()->installNativeEventFilter(&destroyedWatch);
     if (!mainWindow->ParseCommandLine(commandLineText)) {
         platform::ShowMessage("Командная строка содержит неверные данные.", "ОШИБКА КОМАНДНОЙ СТРОКИ",
                               platform::MessageIcon::Information);
