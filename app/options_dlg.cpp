@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "storage/options_file.h"
+#include "storage/serial_ports.h"
 
 namespace {
 
@@ -178,7 +179,9 @@ void TOptionsDlg::OkButtonClick() {
 void TOptionsDlg::CancelButtonClick() { reject(); }
 
 void ShowOptionsDialog(QWidget* owner) {
-    auto* dialog = new TOptionsDlg(owner, {});
+    StringList serialPorts;
+    GetSerialPorts(&serialPorts);
+    auto* dialog = new TOptionsDlg(owner, serialPorts);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
 }
