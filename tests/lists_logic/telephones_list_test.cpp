@@ -278,7 +278,7 @@ TEST_F(TelephonesListTest, SavingAndTheClosingQuestion) {
         EXPECT_EQ(list.MayClose(), c.closes);
         ASSERT_EQ(bridge.Messages().size() - before, c.questions);
         if (c.questions) {
-            const auto& question = bridge.Messages().back();
+            const platform::MessageBoxRequest question = bridge.Messages().back();
             EXPECT_EQ(question.caption, "ВЫХОД");
             EXPECT_EQ(question.buttons, platform::MessageButtons::YesNoCancel);
             EXPECT_EQ(question.defaultButton, MessageResult::Yes);
