@@ -146,6 +146,8 @@ void TfrmPhoneEdit::TypeSelectGroupClick(int kind) {
     PortNameComboBox->setVisible(look.portBoxShown);
     PortNameComboBox->clear();
     PortNameComboBox->setEditable(look.portBoxEditable);
+    // A typed port is taken as it stands, not added to the list of the machine's ports.
+    if (look.portBoxEditable) PortNameComboBox->setInsertPolicy(QComboBox::NoInsert);
     PortNameComboBox->setToolTip(Text(look.portBoxHint));
     QStringList items;
     for (const std::string& item : look.portBoxItems) items << Text(item);
