@@ -51,6 +51,13 @@ TCurData::TCurData(MyBaseForm* parentForm, Port* callerPort)
 
 TCurData::~TCurData() { cycle_.Finish(); }
 
+TCurData* TCurData::Open(MyBaseForm* parentForm, Port* callerPort, const std::vector<std::vector<std::string>>& devices) {
+    auto* window = new TCurData(parentForm, callerPort);
+    for (const auto& device : devices) window->AddDevice(device);
+    window->Start();
+    return window;
+}
+
 void TCurData::BuildControls() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);

@@ -81,10 +81,8 @@ protected:
     }
 
     TCurData* Open(const std::vector<std::vector<std::string>>& devices, Port* callerLine = nullptr) {
-        window = new TCurData(main.get(), callerLine);
-        EXPECT_TRUE(window->IsInitialized());
-        for (const auto& device : devices) window->AddDevice(device);
-        window->Start();
+        window = TCurData::Open(main.get(), callerLine, devices);
+        EXPECT_FALSE(window.isNull());
         return window;
     }
     bool WaitForValues() {
