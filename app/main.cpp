@@ -9,9 +9,11 @@
 
 #include "app/command_line.h"
 #include "app/main_globals.h"
+#include "app/options_dlg.h"
 #include "app/program_run.h"
 #include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
+#include "lists/list_windows.h"
 #include "platform/decimal_separator.h"
 
 int main(int argc, char** argv) {
@@ -25,7 +27,9 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     QtUiBridge bridge;
     // The windows the buttons open join here as each becomes part of the program.
-    const ChildWindowMakers windows;
+    ChildWindowMakers windows;
+    windows.optionsDialog = ShowOptionsDialog;
+    AddListWindows(windows);
     try {
         return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {
