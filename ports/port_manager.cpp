@@ -55,14 +55,14 @@ bool TPortManager::IsOut(const std::string& key) const {
                        [&](const Entry& entry) { return SameKey(entry.key, key); });
 }
 
-bool TPortManager::PoolIsEmpty() const {
+bool TPortManager::ModemPoolIsEmpty() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return modems_.Count() == 0;
 }
 
 Port* TPortManager::GetModem(const std::string& phone, const std::string& op) {
     // The message is shown outside the lock: it waits for the user.
-    if (PoolIsEmpty()) {
+    if (ModemPoolIsEmpty()) {
         platform::ShowMessage(
             "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов",
             "Ошибка в настройках", platform::MessageIcon::None);

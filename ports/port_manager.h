@@ -49,6 +49,7 @@ public:
     void ReleaseModem(const std::string& address);
     void AddModemError(const std::string& address);
     void ClearModemErrors(const std::string& address);
+    bool ModemPoolIsEmpty() const;
 
 private:
     struct Entry {
@@ -60,7 +61,6 @@ private:
     // Registers a line made by `make` under the key, when the key is free and the limit allows.
     Port* HandOut(const std::string& key, const std::function<std::unique_ptr<Port>()>& make);
     bool IsOut(const std::string& key) const;
-    bool PoolIsEmpty() const;
 
     mutable std::recursive_mutex lock_;
     std::list<Entry> register_;  // in the order handed out; entries stay put while others go
