@@ -184,10 +184,16 @@ void TCurData::MainTimerTimer() {
 
 void TCurData::StartPoll(const CurDataPollRequest& request) {
     const QPointer<TCurData> window(this);
-    pollThread_ = new ReadCurDataThread(request.waitForPort, request.number, request.channel, request.gateNumber,
-                                        [window](int code, const CurDataRecords& records) {
-                                            if (window) window->OnPollEvent(code, records);
-                                        });
+    pollThread_ = ReadCurDataThread::Launch(request.waitForPort, request.number, request.channel, request.gateNumber,
+                                            [window](int code, const CurDataRecords& records) {
+                                                if (window) window->OnPollEvent(code, records);
+                                            });
+    if (pollThread_ == nullptr) {
+        // Without a thread the poll failed before its first exchange: shown as a failed line.
+        const CurDataRecords none;
+        OnPollEvent(kPollStarted, none);
+        OnPollEvent(kPollLineFailed, none);
+    }
 }
 
 void TCurData::TerminatePoll() {

@@ -26,7 +26,7 @@
 #include "app/logic/read_progress_text.h"
 #include "app/logic/read_window_layout.h"
 #include "app/main_globals.h"
-#include "platform/serial_ports.h"
+#include "platform/serial_port_list.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/archive_protocol.h"

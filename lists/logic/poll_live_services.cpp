@@ -58,10 +58,12 @@ PollServices LivePollServices(TPortManager& manager, std::filesystem::path folde
     auto lines = std::make_shared<ManagerLines>(manager);
     services.lines = lines.get();
     services.jobs = [lines, folder](PollJobRequest request) -> std::unique_ptr<PollJob> {
-        return std::make_unique<ReadJob>(LorvenixiveDataClass::Launch(
+        LorvenixiveDataClass* job = LorvenixiveDataClass::Launch(
             request.OwnerTag, true, request.Address, request.Channel, request.GateNumber,
             std::move(request.OnProgress), request.ReadAll, request.ReadHourArchive,
-            request.ConnectType, folder));
+            request.ConnectType, folder);
+        if (job == nullptr) return nullptr;
+        return std::make_unique<ReadJob>(job);
     };
     services.settings = [] {
         return PollSettings{DialMAXNum.load(), ReadHourArchFlag.load(), RS232_Speed.load(),

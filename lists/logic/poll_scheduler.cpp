@@ -137,6 +137,12 @@ void PollScheduler::StartDevice(int row) {
     request.ConnectType = item->ConnectType;
     request.OnProgress = [this](int ownerTag, int code) { ReaderProgress(ownerTag, code); };
     item->Reader = services_.jobs(std::move(request));
+    if (!item->Reader) {
+        // The job never started, so no code will come: its line goes back and the attempt failed.
+        services_.lines->ReleasePort(line);
+        item->Channel = nullptr;
+        EndAttempt(row, *item);
+    }
 }
 
 void PollScheduler::ReaderProgress(int ownerTag, int code) {
