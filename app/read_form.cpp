@@ -27,6 +27,7 @@
 #include "app/logic/read_window_layout.h"
 #include "app/main_globals.h"
 #include "platform/serial_port_list.h"
+#include "storage/list_entry_texts.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/archive_protocol.h"
@@ -243,7 +244,7 @@ void TRead::Init(int connectType) {
     StringList operators;
     if (Options) Options->ReadStrings("OperatorList", operators);
     OperatorListComboBox->clear();
-    OperatorListComboBox->addItem(QString::fromUtf8(kAnyOperator));
+    OperatorListComboBox->addItem(QString::fromUtf8(list_texts::kAnyOperator));
     for (const std::string& name : operators) OperatorListComboBox->addItem(Text(name));
 
     if (ConnectType == kKindDirect || ConnectType == kKindModem || ConnectType == kKindTcp) {

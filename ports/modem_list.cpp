@@ -57,9 +57,9 @@ ModemDataItem TModemList::GetItem(int index) const {
 }
 
 bool TModemList::Serves(const ModemDataItem& modem, const std::string& op) const {
-    if (op == kAnyOperator) return true;
+    if (op == list_texts::kAnyOperator) return true;
     return std::any_of(modem.operators.begin(), modem.operators.end(), [&](const std::string& served) {
-        return platform::EqualIgnoringCase(served, kAnyOperator) || platform::EqualIgnoringCase(served, op);
+        return platform::EqualIgnoringCase(served, list_texts::kAnyOperator) || platform::EqualIgnoringCase(served, op);
     });
 }
 

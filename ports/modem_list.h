@@ -10,12 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "storage/list_entry_texts.h"
 #include "storage/options_file.h"
 
 class HourWindows;
-
-// The operator text that stands for every operator.
-inline constexpr char kAnyOperator[] = "Не важно";
 
 // How a pool modem is attached (the connection kinds of the lists).
 constexpr int kModemOverSerial = 0;

@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "app/logic/read_window_layout.h"
+#include "storage/list_entry_texts.h"
 
 namespace {
 
@@ -74,5 +75,5 @@ void AddToHistory(HistoryItems& items, const std::string& text, int operatorInde
 
 int RememberedOperatorIndex(int selected, const std::vector<std::string>& operatorItems) {
     if (selected <= 0 || selected >= static_cast<int>(operatorItems.size())) return 0;
-    return operatorItems[selected] == kAnyOperator ? 0 : selected;
+    return operatorItems[selected] == list_texts::kAnyOperator ? 0 : selected;
 }

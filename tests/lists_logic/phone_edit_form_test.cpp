@@ -136,7 +136,9 @@ TEST(PhoneEditForm, LeavingTheGatewayEditNormalisesAndChecksIt) {
         const GateNumberCheck check = CheckGateNumber(c.text);
         EXPECT_EQ(check.text, c.shown);
         EXPECT_EQ(check.refusal.has_value(), c.refused);
-        if (check.refusal) EXPECT_EQ(check.refusal->focus, PhoneEditControl::GateNumberEdit);
+        if (check.refusal) {
+            EXPECT_EQ(check.refusal->focus, PhoneEditControl::GateNumberEdit);
+        }
     }
 }
 

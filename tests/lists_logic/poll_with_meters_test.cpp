@@ -18,7 +18,6 @@
 #include "platform/ui_bridge.h"
 #include "platform/worker_register.h"
 #include "ports/port_manager.h"
-#include "reader/read_job_body.h"
 #include "sim/config_memories.h"
 #include "sim/meter_catalog.h"
 #include "sim/simulator.h"
@@ -93,7 +92,6 @@ std::string AddressOf(const sim::Simulator& device) {
 }
 
 TEST(PollWithMeters, GoodMetersAreReadAndBadOnesFailWithEveryLineGivenBack) {
-    InstallReadJobBodies(DefaultReadJobBodies());
     QueuedUiBridge bridge;
     TempFolder folder;
     TPortManager manager;
