@@ -1,5 +1,7 @@
 #include "platform/atomic_file.h"
 
+#include "platform/system_error_text.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,12 +14,8 @@
 namespace platform {
 namespace {
 
-std::string ErrorText(int error) {
-    return std::error_code(error, std::generic_category()).message();
-}
-
 FileReplaceResult Failure(const std::string& path, int error) {
-    return {false, "Не удалось записать файл \"" + path + "\": " + ErrorText(error)};
+    return {false, "Не удалось записать файл \"" + path + "\": " + SystemErrorText(error)};
 }
 
 // Returns 0 or the errno of the failure.

@@ -1,5 +1,7 @@
 #include "platform/ini_file.h"
 
+#include "platform/system_error_text.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -59,10 +61,6 @@ std::string ValueProblem(std::string_view storedKey, std::string_view utf8Value)
 
 std::string KeyLine(std::string_view storedKey, std::string_view utf8Value) {
     return std::string(storedKey) + '=' + StoredValue(utf8Value);
-}
-
-std::string ErrorText(int error) {
-    return std::error_code(error, std::generic_category()).message();
 }
 
 // Reads the whole file; returns 0 or the errno of the failure.
@@ -302,7 +300,7 @@ template <typename Change>
 IniResult IniFile::Modify(Change change) {
     std::string old;
     if (int error = ReadWholeFile(path_, old); error != 0 && error != ENOENT) {
-        return IniResult::Failure("Не удалось прочитать файл \"" + path_ + "\": " + ErrorText(error));
+        return IniResult::Failure("Не удалось прочитать файл \"" + path_ + "\": " + SystemErrorText(error));
     }
     IniText text = IniText::Parse(old);
     if (IniResult result = change(text); !result) return WriteFailure(result.error);

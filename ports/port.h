@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/serial_device.h"
+
 // Line states, the same for every kind of line.
 enum PortState : int {
     kPortClosed = 0,
@@ -65,8 +67,8 @@ protected:
     Port() = default;
 };
 
-// Modem status bits as GetModemStatus reports them.
-constexpr unsigned kModemStatusCts = 0x10;
-constexpr unsigned kModemStatusDsr = 0x20;
-constexpr unsigned kModemStatusRing = 0x40;
-constexpr unsigned kModemStatusCarrier = 0x80;
+// Modem status bits as GetModemStatus reports them: the serial device's own.
+constexpr unsigned kModemStatusCts = platform::kSerialCts;
+constexpr unsigned kModemStatusDsr = platform::kSerialDsr;
+constexpr unsigned kModemStatusRing = platform::kSerialRing;
+constexpr unsigned kModemStatusCarrier = platform::kSerialCarrier;

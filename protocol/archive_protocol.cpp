@@ -23,20 +23,20 @@ int ArchiveCommand(Port& port, uint8_t command, const std::array<uint8_t, 2>& ha
     uint8_t answer = 0;
     if (!SendByte(port, kWake) || !ReceiveOne(port, answer)) {
         port.Resync();
-        return kArchiveUnavailable;
+        return kArchiveFailed;
     }
     if (answer == kHandshakeRequest) {
         if (!SendBytes(port, handshakeAnswer)) {
             port.Resync();
-            return kArchiveUnavailable;
+            return kArchiveFailed;
         }
     } else if (answer != kDeviceReady) {
-        return kArchiveUnavailable;
+        return kArchiveFailed;
     }
     uint8_t status = 0;
     if (!SendByte(port, command) || !ReceiveOne(port, status)) {
         port.Resync();
-        return kArchiveUnavailable;
+        return kArchiveFailed;
     }
     if (status == kArchiveAccepted) return kArchiveAccepted;
     port.Resync();
@@ -110,7 +110,7 @@ bool AcknowledgeBlock(Port& port, BlockResult result) {
 }
 
 int StopAfterBlock(Port& port, BlockResult result) {
-    if (result == BlockResult::Failed) return kArchiveUnavailable;
+    if (result == BlockResult::Failed) return kArchiveFailed;
     if (result == BlockResult::Received) {
         unsigned put = 0;  // not checked: the wake byte of the next command ends the transfer anyway
         port.Write(&kStopSending, 1, put);
@@ -121,13 +121,13 @@ int StopAfterBlock(Port& port, BlockResult result) {
 }  // namespace
 
 int SendArchiveCommand(Port* port, uint8_t command) {
-    if (port == nullptr) return kArchiveUnavailable;
+    if (port == nullptr) return kArchiveFailed;
     port->Resync();
     return ArchiveCommand(*port, command, HandshakeAnswerA);
 }
 
 int SendArchiveCommand2(Port* port, uint8_t command) {
-    if (port == nullptr) return kArchiveUnavailable;
+    if (port == nullptr) return kArchiveFailed;
     return ArchiveCommand(*port, command, HandshakeAnswerB);
 }
 
@@ -142,12 +142,12 @@ bool ReadBlock16(Port* port, std::span<uint8_t> buffer, int& length) {
 }
 
 int ReadLastBlock8(Port* port, std::span<uint8_t> buffer, int& length, bool twoPart) {
-    if (port == nullptr) return kArchiveUnavailable;
+    if (port == nullptr) return kArchiveFailed;
     return StopAfterBlock(*port, ReceiveBlock8(*port, buffer, length, twoPart, false));
 }
 
 int ReadLastBlock16(Port* port, std::span<uint8_t> buffer, int& length) {
-    if (port == nullptr) return kArchiveUnavailable;
+    if (port == nullptr) return kArchiveFailed;
     return StopAfterBlock(*port, ReceiveBlock16(*port, buffer, length));
 }
 

@@ -18,7 +18,7 @@
 constexpr int kArchiveAccepted = 1;
 constexpr int kArchiveMemoryFault = 2;
 constexpr int kArchiveEmpty = 4;
-constexpr int kArchiveUnavailable = 8;  // also every failure of the exchange itself
+constexpr int kArchiveFailed = 8;  // the device's "unavailable", and every failure of the exchange itself
 
 // Commands on the reading paths.
 constexpr uint8_t kArchiveCommandHours = 4;

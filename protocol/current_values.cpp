@@ -24,7 +24,7 @@ constexpr uint32_t kSeriesUBit = 1u << 3;
 bool ReadIdentWord(Port* port, int cell, uint32_t& word) {
     std::array<uint8_t, 4> bytes{};
     if (!GetData(port, kIdentDevType, kIdentDevAddr, cell, static_cast<int>(bytes.size()), bytes)) return false;
-    word = DecodeDeviceValue(LoadDeviceRaw(bytes.data(), bytes.size()), kFormatInt32);
+    word = BigEndianInt32(bytes.data());
     return true;
 }
 

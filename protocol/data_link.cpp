@@ -48,7 +48,7 @@ AttemptResult TryCellCommand(Port& port, uint8_t command, const std::array<uint8
 // Up to three attempts to have a cell command and its header accepted. A write resynchronises
 // only after a broken exchange, since a refusal leaves the adapter in step with us; a read
 // resynchronises after a refusal as well.
-bool OpenCellCommand(Port& port, uint8_t command, bool resyncOnRefusal, uint8_t devType, uint8_t devAddr, int cell,
+bool SendCellCommandWithRetries(Port& port, uint8_t command, bool resyncOnRefusal, uint8_t devType, uint8_t devAddr, int cell,
                      int count) {
     const uint16_t wireCell = WireCell(devType, devAddr, cell);
     const std::array<uint8_t, 5> header{devType, devAddr, static_cast<uint8_t>(wireCell >> 8),
@@ -73,7 +73,7 @@ uint16_t WireCell(uint8_t devType, uint8_t devAddr, int cell) {
 bool SetData(Port* port, uint8_t devType, uint8_t devAddr, int cell, std::span<const uint8_t> data, int count) {
     if (port == nullptr || !CountFits(count, data.size())) return false;
     port->SetLongTimeout();
-    if (!OpenCellCommand(*port, kCommandWrite, false, devType, devAddr, cell, count)) return false;
+    if (!SendCellCommandWithRetries(*port, kCommandWrite, false, devType, devAddr, cell, count)) return false;
     uint8_t written = 0;
     if (!SendBytes(*port, data.first(count)) || !ReceiveByte(*port, written) || written != kAccepted) {
         port->Resync();
@@ -85,7 +85,7 @@ bool SetData(Port* port, uint8_t devType, uint8_t devAddr, int cell, std::span<c
 bool GetData(Port* port, uint8_t devType, uint8_t devAddr, int cell, int count, std::span<uint8_t> buffer) {
     if (port == nullptr || !CountFits(count, buffer.size())) return false;
     port->SetLongTimeout();
-    if (!OpenCellCommand(*port, kCommandRead, true, devType, devAddr, cell, count)) return false;
+    if (!SendCellCommandWithRetries(*port, kCommandRead, true, devType, devAddr, cell, count)) return false;
     uint8_t closing = 0;  // its value carries nothing we use; only its arrival counts
     if (!ReceiveAll(*port, buffer.first(count)) || !ReceiveByte(*port, closing)) {
         port->Resync();

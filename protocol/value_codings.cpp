@@ -90,6 +90,8 @@ std::string DeviceNumberText(const uint8_t* block, size_t length) {
     return std::string(block, end);
 }
 
+uint32_t BigEndianInt32(const uint8_t* bytes) { return DecodeDeviceValue(LoadDeviceRaw(bytes, 4), kFormatInt32); }
+
 std::string DeviceNumberUtf8(const uint8_t* block, size_t length) {
     return platform::Cp1251ToUtf8(DeviceNumberText(block, length));
 }

@@ -27,6 +27,10 @@ enum DeviceValueFormat : int {
 // reads past it.
 uint32_t LoadDeviceRaw(const uint8_t* bytes, size_t available);
 
+// The INT32 value of the four bytes at `bytes`, most significant first: an identification
+// word as the meter and the archiver send it.
+uint32_t BigEndianInt32(const uint8_t* bytes);
+
 // raw: the value's bytes in received order, the first in the low byte. For the float formats
 // the result is the bit pattern of an IEEE-754 single. Unknown formats give 0.
 uint32_t DecodeDeviceValue(uint32_t raw, int format);

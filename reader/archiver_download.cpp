@@ -23,13 +23,14 @@ public:
 
 private:
     enum class Step { GoOn, End };
-    // What a record packet did to the device: nothing more, its end, or the end of the download.
-    enum class Handled { Record, DeviceEnded, End };
+    // What handling a packet leaves to do: read the next one (also after a packet that was
+    // ignored or dropped), end the device, or end the download.
+    enum class Handled { Next, DeviceEnded, End };
 
     bool Stopped() const { return job_.Terminated(); }
-    Step Fail(int code);
-    Handled FailRecord(int code) {
-        Fail(code);
+    Step EndWith(int code);
+    Handled EndHandling(int code) {
+        EndWith(code);
         return Handled::End;
     }
     // Waits for the next device packet at RecvData; End when the stream ended, a packet
@@ -51,8 +52,6 @@ private:
     // Closes the open files; false (the kind's file code reported) when a write or the close
     // failed.
     bool CloseFiles();
-    // Zeroes what an earlier, longer record left behind the received one.
-    void ClearBehind(int contentLength);
     std::span<const uint8_t> Content(int contentLength) const {
         return {job_.RecvData, size_t(std::max(contentLength, 0))};
     }
@@ -92,7 +91,7 @@ void ArchiverDownload::Run() {
     }
 }
 
-ArchiverDownload::Step ArchiverDownload::Fail(int code) {
+ArchiverDownload::Step ArchiverDownload::EndWith(int code) {
     job_.SetProgress(code);
     return Step::End;
 }
@@ -101,8 +100,8 @@ ArchiverDownload::Step ArchiverDownload::AwaitDevice(int& length) {
     for (;;) {
         if (Stopped()) return Step::End;
         if (!ReadRecordBlock(job_.Channel, {job_.RecvData, size_t(kMaxBlock8)}, length, false))
-            return Fail(kStatusNoDevice);
-        if (length == 0) return Fail(kStatusDone);
+            return EndWith(kStatusNoDevice);
+        if (length == 0) return EndWith(kStatusDone);
         if (job_.RecvData[0] == uint8_t(ArchiverPacket::Device)) return Step::GoOn;
     }
 }
@@ -118,9 +117,9 @@ ArchiverDownload::Step ArchiverDownload::BeginDevice(int length) {
     claim_.reset();
     claim_.emplace(job_.Folder, stem_);
 
-    if (!ReadBlock256(job_.Channel, {job_.RecvData, size_t(kMaxBlock256)}, length)) return Fail(kStatusNoDevice);
+    if (!ReadBlock256(job_.Channel, {job_.RecvData, size_t(kMaxBlock256)}, length)) return EndWith(kStatusNoDevice);
     const std::optional<uint32_t> value = PacketIdentValue({job_.RecvData, size_t(length)});
-    if (!value) return Fail(kStatusArchiverBadData);
+    if (!value) return EndWith(kStatusArchiverBadData);
     job_.IdentTopByte = static_cast<uint8_t>(*value >> 24);
     job_.DecodeDeviceFlags(*value & 0xFFFFu);
     identHighHalf_ = static_cast<int32_t>(*value) >> 16;
@@ -140,9 +139,9 @@ ArchiverDownload::Step ArchiverDownload::ReadRecords() {
         int length = 0;
         // The type byte lands just before RecvData, the record from RecvData on.
         if (!ReadBlock256(job_.Channel, {job_.RecvBuffer.data(), size_t(kMaxBlock256)}, length))
-            return Fail(kStatusNoDevice);
+            return EndWith(kStatusNoDevice);
         switch (Handle(length)) {
-            case Handled::Record: break;
+            case Handled::Next: break;
             case Handled::DeviceEnded: return Step::GoOn;
             case Handled::End: return Step::End;
         }
@@ -151,11 +150,11 @@ ArchiverDownload::Step ArchiverDownload::ReadRecords() {
 
 ArchiverDownload::Handled ArchiverDownload::Handle(int length) {
     if (!claim_->Claimed())
-        return job_.RecvBuffer[0] == uint8_t(ArchiverPacket::EndOfDevice) ? Handled::DeviceEnded : Handled::Record;
+        return job_.RecvBuffer[0] == uint8_t(ArchiverPacket::EndOfDevice) ? Handled::DeviceEnded : Handled::Next;
     for (;;) {
         const uint8_t type = job_.RecvBuffer[0];
         const int contentLength = length - 1;
-        ClearBehind(contentLength);
+        job_.ClearBehind(contentLength);
         if (type != currentType_) {
             currentType_ = type;
             if (!CloseFiles()) return Handled::End;
@@ -168,7 +167,7 @@ ArchiverDownload::Handled ArchiverDownload::Handle(int length) {
             case ArchiverPacket::EndOfDevice: return Handled::DeviceEnded;
             case ArchiverPacket::IdentWord2:
                 HandleIdentWord2(contentLength);
-                return Handled::Record;
+                return Handled::Next;
             case ArchiverPacket::DayFirstPart:
             case ArchiverPacket::MonthFirstPart:
                 switch (ReadContinuation(contentLength, length)) {
@@ -178,7 +177,7 @@ ArchiverDownload::Handled ArchiverDownload::Handle(int length) {
                     case Joined::OtherPacket: continue;  // only the orphaned first part is dropped
                 }
                 return Handled::End;
-            default: return Handled::Record;  // not a packet of the dump's records: ignored
+            default: return Handled::Next;  // not a packet of the dump's records: ignored
         }
     }
 }
@@ -186,7 +185,7 @@ ArchiverDownload::Handled ArchiverDownload::Handle(int length) {
 ArchiverDownload::Joined ArchiverDownload::ReadContinuation(int firstContentLength, int& length) {
     int secondLength = 0;
     if (!ReadBlock256(job_.Channel, continuation_, secondLength)) {
-        Fail(kStatusNoDevice);
+        EndWith(kStatusNoDevice);
         return Joined::Failed;
     }
     if (secondLength < 1) secondLength = 1;
@@ -196,7 +195,7 @@ ArchiverDownload::Joined ArchiverDownload::ReadContinuation(int firstContentLeng
         return Joined::OtherPacket;
     }
     std::memcpy(job_.RecvData + firstContentLength, continuation_.data() + 1, size_t(secondLength - 1));
-    ClearBehind(firstContentLength + secondLength - 1);
+    job_.ClearBehind(firstContentLength + secondLength - 1);
     return Joined::Yes;
 }
 
@@ -208,10 +207,10 @@ ArchiverDownload::Handled ArchiverDownload::HandleHour() {
         firstHour_ = false;
     }
     openFilesCode_ = kStatusHourFileFailed;
-    if (job_.MainFile == nullptr && !files_.OpenHour(job_)) return FailRecord(kStatusHourFileFailed);
-    if (!job_.WriteHourRecord()) return FailRecord(kStatusHourFileFailed);
+    if (job_.MainFile == nullptr && !files_.OpenHour(job_)) return EndHandling(kStatusHourFileFailed);
+    if (!job_.WriteHourRecord()) return EndHandling(kStatusHourFileFailed);
     job_.SetProgress(kStatusHourRecord);
-    return Handled::Record;
+    return Handled::Next;
 }
 
 ArchiverDownload::Handled ArchiverDownload::HandleDay() {
@@ -223,10 +222,10 @@ ArchiverDownload::Handled ArchiverDownload::HandleDay() {
         firstDay_ = false;
     }
     openFilesCode_ = kStatusDayFileFailed;
-    if (job_.MainFile == nullptr && !files_.OpenDay(job_)) return FailRecord(kStatusDayFileFailed);
-    if (!job_.WriteDayRecord()) return FailRecord(kStatusDayFileFailed);
+    if (job_.MainFile == nullptr && !files_.OpenDay(job_)) return EndHandling(kStatusDayFileFailed);
+    if (!job_.WriteDayRecord()) return EndHandling(kStatusDayFileFailed);
     job_.SetProgress(kStatusDayRecord);
-    return Handled::Record;
+    return Handled::Next;
 }
 
 ArchiverDownload::Handled ArchiverDownload::HandleMonth() {
@@ -238,24 +237,24 @@ ArchiverDownload::Handled ArchiverDownload::HandleMonth() {
         firstMonth_ = false;
     }
     openFilesCode_ = kStatusMonthFileFailed;
-    if (job_.MainFile == nullptr && !files_.OpenMonth(job_)) return FailRecord(kStatusMonthFileFailed);
-    if (!job_.WriteMonthRecord()) return FailRecord(kStatusMonthFileFailed);
+    if (job_.MainFile == nullptr && !files_.OpenMonth(job_)) return EndHandling(kStatusMonthFileFailed);
+    if (!job_.WriteMonthRecord()) return EndHandling(kStatusMonthFileFailed);
     job_.SetProgress(kStatusMonthRecord);
-    return Handled::Record;
+    return Handled::Next;
 }
 
 ArchiverDownload::Handled ArchiverDownload::HandleTotals(int contentLength) {
     // Devices whose day records carry the totals have them written with each record.
-    if (job_.DayRecordTotals) return Handled::Record;
+    if (job_.DayRecordTotals) return Handled::Next;
     const std::optional<TotalsPacket> totals = PacketTotals(Content(contentLength));
-    if (!totals) return Handled::Record;
+    if (!totals) return Handled::Next;
     openFilesCode_ = kStatusDayFileFailed;
     if (job_.TotalsFile == nullptr) {
         job_.BuildConfigLine();
-        if (!files_.OpenDayTotals(job_, StemName(ArchiveKind::DayTotals))) return FailRecord(kStatusDayFileFailed);
+        if (!files_.OpenDayTotals(job_, StemName(ArchiveKind::DayTotals))) return EndHandling(kStatusDayFileFailed);
     }
-    if (!job_.WriteTotalRecord(totals->stamp.data(), totals->block)) return FailRecord(kStatusDayFileFailed);
-    return Handled::Record;
+    if (!job_.WriteTotalRecord(totals->stamp.data(), totals->block)) return EndHandling(kStatusDayFileFailed);
+    return Handled::Next;
 }
 
 void ArchiverDownload::HandleIdentWord2(int contentLength) {
@@ -265,19 +264,10 @@ void ArchiverDownload::HandleIdentWord2(int contentLength) {
 }
 
 bool ArchiverDownload::CloseFiles() {
-    bool closed = true;
-    if (job_.MainFile != nullptr) closed = job_.MainFile->Close();
-    if (job_.TotalsFile != nullptr) closed = job_.TotalsFile->Close() && closed;
-    job_.MainFile.reset();
-    job_.TotalsFile.reset();
-    if (!closed) Fail(openFilesCode_);
+    const bool closed = job_.CloseFiles();
+    if (!closed) EndWith(openFilesCode_);
     openFilesCode_ = 0;
     return closed;
-}
-
-void ArchiverDownload::ClearBehind(int contentLength) {
-    const size_t used = size_t(job_.RecvData - job_.RecvBuffer.data()) + size_t(std::max(contentLength, 0));
-    std::fill(job_.RecvBuffer.begin() + long(std::min(used, job_.RecvBuffer.size())), job_.RecvBuffer.end(), 0);
 }
 
 // The series tag of the archiver's configuration line; empty when the flags name none.

@@ -33,7 +33,7 @@ void SetEndTextIfNone(std::string& endText, const LorvenixiveDataClass& job) {
 
 }  // namespace
 
-std::unique_ptr<ArchiveTextFile> ArchiverFiles::Continue(const LorvenixiveDataClass& job,
+std::unique_ptr<ArchiveTextFile> ArchiverFiles::CreateOrAppend(const LorvenixiveDataClass& job,
                                                         const std::string& fileName, ArchiveKind kind) {
     if (Created(fileName)) return ArchiveTextFile::Append(job.Folder, fileName);
     auto file = ArchiveTextFile::Create(job.Folder, fileName,
@@ -50,9 +50,9 @@ bool ArchiverFiles::OpenDay(LorvenixiveDataClass& job) {
         if (job.TotalsFile != nullptr) created_.insert(job.TotalFileName);
         return opened;
     }
-    job.MainFile = Continue(job, job.DayFileName, ArchiveKind::Day);
+    job.MainFile = CreateOrAppend(job, job.DayFileName, ArchiveKind::Day);
     if (job.MainFile == nullptr) return false;
-    job.TotalsFile = Continue(job, job.TotalFileName, ArchiveKind::DayTotals);
+    job.TotalsFile = CreateOrAppend(job, job.TotalFileName, ArchiveKind::DayTotals);
     if (job.TotalsFile == nullptr) return false;
     SetEndTextIfNone(job.DayEndText, job);
     return true;
@@ -64,7 +64,7 @@ bool ArchiverFiles::OpenHour(LorvenixiveDataClass& job) {
         if (job.MainFile != nullptr) created_.insert(job.HourFileName);
         return opened;
     }
-    job.MainFile = Continue(job, job.HourFileName, ArchiveKind::Hour);
+    job.MainFile = CreateOrAppend(job, job.HourFileName, ArchiveKind::Hour);
     if (job.MainFile == nullptr) return false;
     SetEndTextIfNone(job.HourEndText, job);
     return true;
@@ -77,15 +77,15 @@ bool ArchiverFiles::OpenMonth(LorvenixiveDataClass& job) {
         if (job.TotalsFile != nullptr) created_.insert(job.MonthTotalFileName);
         return opened;
     }
-    job.MainFile = Continue(job, job.MonthFileName, ArchiveKind::Month);
+    job.MainFile = CreateOrAppend(job, job.MonthFileName, ArchiveKind::Month);
     if (job.MainFile == nullptr) return false;
-    job.TotalsFile = Continue(job, job.MonthTotalFileName, ArchiveKind::MonthTotals);
+    job.TotalsFile = CreateOrAppend(job, job.MonthTotalFileName, ArchiveKind::MonthTotals);
     if (job.TotalsFile == nullptr) return false;
     SetEndTextIfNone(job.MonthEndText, job);
     return true;
 }
 
 bool ArchiverFiles::OpenDayTotals(LorvenixiveDataClass& job, const std::string& fileName) {
-    job.TotalsFile = Continue(job, fileName, ArchiveKind::DayTotals);
+    job.TotalsFile = CreateOrAppend(job, fileName, ArchiveKind::DayTotals);
     return job.TotalsFile != nullptr;
 }

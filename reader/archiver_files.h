@@ -29,7 +29,7 @@ public:
 private:
     // The file reopened at its end when this download created it, else created with the
     // header of its kind.
-    std::unique_ptr<ArchiveTextFile> Continue(const LorvenixiveDataClass& job, const std::string& fileName,
+    std::unique_ptr<ArchiveTextFile> CreateOrAppend(const LorvenixiveDataClass& job, const std::string& fileName,
                                               ArchiveKind kind);
     bool Created(const std::string& fileName) const { return created_.count(fileName) != 0; }
 

@@ -12,6 +12,7 @@
 #include "protocol/value_codings.h"
 #include "reader/archive_number_format.h"
 #include "reader/lorvenixive_data.h"
+#include "reader/word_bits.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ constexpr int kIdentWord2Cell = 0x4004;  // processor memory: identification wor
 constexpr int kNextDescriptor = 16;
 // The name lies between the length byte and the diameter word.
 constexpr int kMaxNameBytes = 13;
-
-bool Bit(unsigned value, int bit) { return ((value >> bit) & 1u) != 0; }
 
 // Builds the line item by item, reading each value over the job's line from the memory its row
 // names. A read that fails makes the read function false; the callers end at once then.

@@ -4,10 +4,9 @@
 
 #include "protocol/memory_map.h"
 #include "reader/lorvenixive_data.h"
+#include "reader/word_bits.h"
 
 namespace {
-
-bool Bit(unsigned word, int bit) { return ((word >> bit) & 1u) != 0; }
 
 // The stamp's bytes, most significant first, for the comparison with a mark: year, month, day,
 // hour. The hour and the year trade places between the two stamp orders.

@@ -94,15 +94,11 @@ uint32_t RecordStamp(const uint8_t* record) {
            uint32_t(record[3]) << 24;
 }
 
-uint32_t BigEndianWord(const uint8_t* bytes) {
-    return DecodeDeviceValue(LoadDeviceRaw(bytes, kIdentBytes), kFormatInt32);
-}
-
 class ReadSequence {
 public:
     explicit ReadSequence(Job& job) : job_(job) {}
     // Whatever is still open is closed at any end, before the device is given free.
-    ~ReadSequence() { CloseFiles(); }
+    ~ReadSequence() { job_.CloseFiles(); }
     ReadSequence(const ReadSequence&) = delete;
     ReadSequence& operator=(const ReadSequence&) = delete;
 
@@ -133,10 +129,8 @@ private:
     int SendCommand(const ArchiveKindSteps& kind);
     bool ReadBlock(const ArchiveKindSteps& kind, int& length);
     void StopTransfer(const ArchiveKindSteps& kind);
-    void ClearBehind(int length);
     bool CountsAtMark(const ArchiveKindSteps& kind) const;
     NewRecordFilter FilterFor(const ArchiveKindSteps& kind) const;
-    bool CloseFiles();
 
     std::span<uint8_t> Receive() const { return {job_.RecvData, size_t(kMaxBlock16)}; }
 
@@ -179,7 +173,7 @@ ReadSequence::Outcome ReadSequence::SelectDevice() {
 ReadSequence::Outcome ReadSequence::Identify() {
     if (!GetData(job_.Channel, kIdentDevType1, kIdentDevAddr, kIdentCell1, kIdentBytes, Receive()))
         return Fail(kStatusNoDevice);
-    const uint32_t value1 = BigEndianWord(job_.RecvData);
+    const uint32_t value1 = BigEndianInt32(job_.RecvData);
     job_.DecodeDeviceFlags(value1 & 0xFFFFu);
     job_.IdentTopByte = static_cast<uint8_t>(value1 >> 24);
     uint32_t identWord2 = 0;
@@ -187,7 +181,7 @@ ReadSequence::Outcome ReadSequence::Identify() {
         if (!GetData(job_.Channel, kIdentDevType2, kIdentDevAddr, kIdentCell2, kIdentBytes,
                      Receive()))
             return Fail(kStatusNoDevice);
-        identWord2 = BigEndianWord(job_.RecvData);
+        identWord2 = BigEndianInt32(job_.RecvData);
     }
     job_.DecodeExtendedFlags(identWord2, static_cast<int>(value1 >> 16));
     return Stopped() ? Outcome::End : Outcome::GoOn;
@@ -198,7 +192,7 @@ ReadSequence::Outcome ReadSequence::ReadDeviceNumber() {
         return Fail(kStatusNoDevice);
     int length = 0;
     const bool received = ReadRecordBlock(job_.Channel, Receive(), length, false);
-    ClearBehind(received ? length : 0);
+    job_.ClearBehind(received ? length : 0);
     if (!received) return Fail(kStatusNoDevice);
     job_.DeviceNumber = DeviceNumberUtf8(job_.RecvData, size_t(length));
     const DeviceFileNames names = MakeDeviceFileNames(job_.DeviceNumber, job_.RegMode);
@@ -264,7 +258,7 @@ ReadSequence::Outcome ReadSequence::ReadArchiveKind(const ArchiveKindSteps& kind
             break;
         }
         if (!step.write) continue;
-        ClearBehind(int(step.length));  // a record held back earlier may be shorter
+        job_.ClearBehind(int(step.length));  // a record held back earlier may be shorter
         if (newest == 0) {
             newest = RecordStamp(job_.RecvData);
             if (kind.journal && newestYear == 0) newestYear = job_.RecvData[4];
@@ -288,7 +282,7 @@ ReadSequence::Outcome ReadSequence::CompleteArchiveKind(const ArchiveKindSteps& 
     if (kind.clockTotals && !job_.DayRecordTotals && job_.TotalsFile != nullptr &&
         WriteClockTotals() == Outcome::End)
         return Outcome::End;
-    if (!CloseFiles()) return Fail(kind.fileFailedCode);
+    if (!job_.CloseFiles()) return Fail(kind.fileFailedCode);
     if (newest != 0) {
         job_.*kind.mark = newest;
         if (kind.journal && newestYear != 0) job_.JurnalYear = newestYear;
@@ -331,7 +325,7 @@ bool ReadSequence::ReadBlock(const ArchiveKindSteps& kind, int& length) {
     const bool received = job_.Series7
                               ? ReadRecordBlock16(job_.Channel, Receive(), length)
                               : ReadRecordBlock(job_.Channel, Receive(), length, TwoPart(kind));
-    ClearBehind(received ? length : 0);
+    job_.ClearBehind(received ? length : 0);
     return received;
 }
 
@@ -343,12 +337,6 @@ void ReadSequence::StopTransfer(const ArchiveKindSteps& kind) {
         ReadLastBlock16(job_.Channel, Receive(), length);
     else
         ReadLastBlock8(job_.Channel, Receive(), length, TwoPart(kind));
-}
-
-// A record shorter than the one before must not carry that one's bytes into its values.
-void ReadSequence::ClearBehind(int length) {
-    std::fill(job_.RecvData + std::max(length, 0), job_.RecvBuffer.data() + job_.RecvBuffer.size(),
-              uint8_t{0});
 }
 
 // The journal stamps its events to the minute and the register hour archive its records to
@@ -367,15 +355,6 @@ NewRecordFilter ReadSequence::FilterFor(const ArchiveKindSteps& kind) const {
             return Job::CompareArchiveDate(mark, RecordStamp(record), series7);
         },
         kStampBytes, CountsAtMark(kind) ? job_.*kind.markCount : 0);
-}
-
-bool ReadSequence::CloseFiles() {
-    bool closed = true;
-    if (job_.MainFile != nullptr) closed = job_.MainFile->Close() && closed;
-    if (job_.TotalsFile != nullptr) closed = job_.TotalsFile->Close() && closed;
-    job_.MainFile.reset();
-    job_.TotalsFile.reset();
-    return closed;
 }
 
 }  // namespace

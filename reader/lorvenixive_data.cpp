@@ -1,5 +1,6 @@
 #include "reader/lorvenixive_data.h"
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 #include <thread>
@@ -150,6 +151,20 @@ void LorvenixiveDataClass::GiveBackLine() {
         Channel = nullptr;
     }
     if (GlobalPortManager != nullptr) GlobalPortManager->ReleasePort(line);
+}
+
+void LorvenixiveDataClass::ClearBehind(int length) {
+    std::fill(RecvData + std::clamp(length, 0, int(RecvBuffer.end() - RecvData)), RecvBuffer.data() + RecvBuffer.size(),
+              uint8_t{0});
+}
+
+bool LorvenixiveDataClass::CloseFiles() {
+    bool closed = true;
+    if (MainFile != nullptr) closed = MainFile->Close();
+    if (TotalsFile != nullptr) closed = TotalsFile->Close() && closed;
+    MainFile.reset();
+    TotalsFile.reset();
+    return closed;
 }
 
 void LorvenixiveDataClass::SetProgress(int code) {

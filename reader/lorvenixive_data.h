@@ -8,6 +8,21 @@
 // handles the code. Order: 1 first; then 100 when the line failed to connect, or the body's
 // codes; 22 just before the job gives back a line of its own; 21 last, always. A job that is
 // told to terminate sends no code of its own for it; the end codes still follow.
+//
+// The job's members are defined in the files of the parts they belong to:
+//   lorvenixive_data.cpp     launch, Execute, the wait for the line, progress codes, status
+//                            texts, the watchdog's calls, ClearBehind, CloseFiles
+//   read_job_body.cpp        which body a connection kind runs
+//   device_read_sequence.cpp ReadDeviceArchives, the read sequence of one meter
+//   device_flags.cpp         DecodeDeviceFlags, DecodeExtendedFlags, CompareArchiveDate
+//   device_config_line.cpp   ReadDeviceConfig
+//   read_state_file.cpp      LoadOldDates, SaveOldDates
+//   day_archive_file.cpp     OpenDayFiles, WriteDayRecord
+//   day_totals_file.cpp      WriteTotalRecord
+//   hour_archive_file.cpp    CreateHourFile, WriteHourRecord
+//   month_archive_file.cpp   CreateMonthFiles, WriteMonthRecord
+//   journal_file.cpp         CreateJournalFile, WriteJournalRecord, CompareJournalStamp
+//   archiver_download.cpp    ReadFromArchiver, BuildConfigLine
 
 #include <array>
 #include <cstdint>
@@ -164,6 +179,12 @@ public:
     bool WriteJournalRecord();
     static int CompareJournalStamp(uint32_t mark, int year, const uint8_t* record);
     static int CompareByte(uint8_t a, uint8_t b) { return int(a) - int(b); }
+    // Zeroes the receive buffer behind the `length` bytes received at RecvData, so that a record
+    // shorter than the one before carries none of its bytes.
+    void ClearBehind(int length);
+    // Closes MainFile and TotalsFile when open and sets both to null; false when a write or a
+    // close failed.
+    bool CloseFiles();
     // The archiver download.
     void ReadFromArchiver();
     // The configuration line of the archiver's files: "CFG ", the series tag of the flags in
