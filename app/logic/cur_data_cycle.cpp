@@ -1,41 +1,18 @@
 #include "app/logic/cur_data_cycle.h"
 
-#include <charconv>
-
+#include "storage/dial_list_entry.h"
 #include "storage/global_settings.h"
-
-namespace {
-
-constexpr int kKindField = 0;
-constexpr int kAddressField = 1;
-constexpr int kCommentField = 2;
-constexpr int kGatewayField = 3;
-constexpr int kOperatorField = 5;
-
-const std::string& Field(const CurDataEntry& entry, int index) {
-    static const std::string kEmpty;
-    return index < static_cast<int>(entry.size()) ? entry[index] : kEmpty;
-}
-
-// The gateway number: the field as a decimal integer, 0 when it is not one.
-int GateNumberOf(const CurDataEntry& entry) {
-    const std::string& text = Field(entry, kGatewayField);
-    int number = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), end, number);
-    return error == std::errc() && stop == end ? number : 0;
-}
-
-}  // namespace
+#include "storage/list_entry_field.h"
+#include "storage/list_entry_texts.h"
 
 CurDataCycle::CurDataCycle(Port* callerLine, CurDataLines& lines, CurDataPolls& polls)
     : callerLine_(callerLine), lines_(lines), polls_(polls), currentPort_(callerLine) {}
 
 std::string CurDataCycle::TabCaption(const CurDataEntry& entry) {
-    if (!Field(entry, kCommentField).empty()) return Field(entry, kCommentField);
-    const std::string& gateway = Field(entry, kGatewayField);
-    if (!gateway.empty() && gateway != "0") return Field(entry, kAddressField) + ":" + gateway;
-    return Field(entry, kAddressField);
+    if (!EntryField(entry, DialListEntry::kComment).empty()) return EntryField(entry, DialListEntry::kComment);
+    const std::string& gateway = EntryField(entry, DialListEntry::kGateway);
+    if (!gateway.empty() && gateway != "0") return EntryField(entry, DialListEntry::kAddress) + ":" + gateway;
+    return EntryField(entry, DialListEntry::kAddress);
 }
 
 void CurDataCycle::AddDevice(const CurDataEntry& entry) { entries_.push_back(entry); }
@@ -56,11 +33,11 @@ void CurDataCycle::SelectDevice(int tab) {
         screen_.valuesShown = false;
         const CurDataEntry& before = entries_[previousIndex_];
         const CurDataEntry& now = entries_[currentIndex_];
-        if (Field(before, kKindField) != Field(now, kKindField) ||
-            Field(before, kAddressField) != Field(now, kAddressField)) {
+        if (EntryField(before, DialListEntry::kConnectKind) != EntryField(now, DialListEntry::kConnectKind) ||
+            EntryField(before, DialListEntry::kAddress) != EntryField(now, DialListEntry::kAddress)) {
             GiveBackOwnLine();
             lastPollOk_ = false;
-        } else if (Field(before, kGatewayField) != Field(now, kGatewayField)) {
+        } else if (EntryField(before, DialListEntry::kGateway) != EntryField(now, DialListEntry::kGateway)) {
             // The same line, another device behind the gateway: its selection is made anew.
             lastPollOk_ = false;
         }
@@ -81,7 +58,7 @@ void CurDataCycle::Tick() {
     }
     if (currentIndex_ < 0 || currentIndex_ >= DeviceCount()) return;
     const CurDataEntry& entry = entries_[currentIndex_];
-    if (Field(entry, kKindField) == "MODEM") modemSeen_ = true;
+    if (EntryField(entry, DialListEntry::kConnectKind) == list_texts::kModem) modemSeen_ = true;
 
     if (pollRunning_) {
         // Its count has run out: abandoned, which the thread learns at its next check.
@@ -104,14 +81,14 @@ void CurDataCycle::Tick() {
 }
 
 bool CurDataCycle::TakeLine(const CurDataEntry& entry) {
-    const std::string& kind = Field(entry, kKindField);
-    const std::string& address = Field(entry, kAddressField);
-    if (kind == "TCP_IP") {
+    const std::string& kind = EntryField(entry, DialListEntry::kConnectKind);
+    const std::string& address = EntryField(entry, DialListEntry::kAddress);
+    if (kind == list_texts::kTcpIp) {
         Show("Устанавливаем канал TCP/IP. Ждите...");
         currentPort_ = lines_.GetSocket(address);
-    } else if (kind == "MODEM") {
+    } else if (kind == list_texts::kModem) {
         Show("Установка связи через модем. Ждите...");
-        currentPort_ = lines_.GetModem(address, Field(entry, kOperatorField));
+        currentPort_ = lines_.GetModem(address, EntryField(entry, DialListEntry::kOperator));
     } else {
         Show("Открываем порт. Ждите...");
         currentPort_ = lines_.GetSerialPort(address, RS232_Speed.load(), RTS_CTS_Active.load());
@@ -122,9 +99,9 @@ bool CurDataCycle::TakeLine(const CurDataEntry& entry) {
 void CurDataCycle::StartPoll(const CurDataEntry& entry) {
     CurDataPollRequest request;
     request.waitForPort = !lastPollOk_;
-    request.number = Field(entry, kAddressField);
+    request.number = EntryField(entry, DialListEntry::kAddress);
     request.channel = currentPort_;
-    request.gateNumber = GateNumberOf(entry);
+    request.gateNumber = DialListEntry::GatewayNumber(entry);
     polls_.StartPoll(request);
     pollThreadSet_ = true;
     pollRunning_ = true;

@@ -23,10 +23,11 @@
 #include "app/logic/cur_data_lines.h"
 #include "app/logic/cur_data_records.h"
 #include "ports/port.h"
+#include "storage/options_file.h"
 
-// A device entry: the text fields of a list entry (0 connection kind, 1 address, 2 comment,
-// 3 gateway number, 5 operator).
-using CurDataEntry = std::vector<std::string>;
+// A device entry of the device or current-data list (DialListEntry); the fields used are 0
+// connection kind, 1 address, 2 comment, 3 gateway number and 5 operator.
+using CurDataEntry = FieldList;
 
 // What one poll thread is started with.
 struct CurDataPollRequest {
