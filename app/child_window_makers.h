@@ -9,6 +9,9 @@
 #include <string>
 
 class MyBaseForm;
+
+// What the program says where a window it does not have yet would open.
+inline constexpr const char* kWindowNotAvailableText = "Эта функция в данной версии программы пока недоступна.";
 class QWidget;
 
 struct ChildWindowMakers {

@@ -25,10 +25,20 @@ constexpr int kClientHeight = 520;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-QLineEdit* ReadOnlyEdit() {
+constexpr int kMargin = 4;
+constexpr int kSpacing = 3;
+
+QLineEdit* ReadOnlyEdit(int width) {
     auto* edit = new QLineEdit;
     edit->setReadOnly(true);
+    edit->setFixedWidth(width);
     return edit;
+}
+
+// The grids take most of the window, so the boxes around them keep their edges narrow.
+void Tighten(QLayout* layout) {
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kSpacing);
 }
 
 }  // namespace
@@ -51,13 +61,22 @@ TCurData::TCurData(MyBaseForm* parentForm, Port* callerPort)
 
 TCurData::~TCurData() { cycle_.Finish(); }
 
+TCurData* TCurData::Open(MyBaseForm* parentForm, Port* callerPort, const std::vector<std::vector<std::string>>& devices) {
+    auto* window = new TCurData(parentForm, callerPort);
+    for (const auto& device : devices) window->AddDevice(device);
+    window->Start();
+    return window;
+}
+
 void TCurData::BuildControls() {
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
+    Tighten(layout);
     ChannelTabs = new QTabBar;
     ChannelTabs->setExpanding(false);
     layout->addWidget(ChannelTabs);
     auto* boxes = new QHBoxLayout;
+    boxes->setSpacing(kSpacing);
     boxes->addWidget(BuildValuesBox(), 0, Qt::AlignTop);
     boxes->addWidget(BuildTotalsBox(), 0, Qt::AlignTop);
     boxes->addStretch();
@@ -76,8 +95,9 @@ void TCurData::BuildControls() {
 QWidget* TCurData::BuildValuesBox() {
     GroupBox1 = new QGroupBox(QStringLiteral("Текущие данные"));
     auto* grid = new QGridLayout(GroupBox1);
-    DevNumEdit = ReadOnlyEdit();
-    Thv_Edit = ReadOnlyEdit();
+    Tighten(grid);
+    DevNumEdit = ReadOnlyEdit(130);
+    Thv_Edit = ReadOnlyEdit(70);
     grid->addWidget(new QLabel(QStringLiteral("N прибора:")), 0, 0);
     grid->addWidget(DevNumEdit, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("t хол.воды град.С:")), 0, 2);
@@ -93,17 +113,18 @@ QWidget* TCurData::BuildValuesBox() {
 QWidget* TCurData::BuildTotalsBox() {
     GroupBox2 = new QGroupBox(QStringLiteral("Накопленные данные"));
     auto* grid = new QGridLayout(GroupBox2);
-    Date = ReadOnlyEdit();
+    Tighten(grid);
+    Date = ReadOnlyEdit(130);
     grid->addWidget(new QLabel(QStringLiteral("Дата:")), 0, 0);
-    grid->addWidget(Date, 0, 1);
+    grid->addWidget(Date, 0, 1, Qt::AlignLeft);
     TotalDataGrid = new CurDataGridView(kTotalDataGridRows, kTotalDataGridColumns, [this](int row, int column) {
         return TotalDataGridCell(cycle_.Records().totals, row, column);
     });
     grid->addWidget(TotalDataGrid, 1, 0, 1, 2);
     TrLabel = new QLabel(QStringLiteral("Tр час:"));
-    TR_Edit = ReadOnlyEdit();
+    TR_Edit = ReadOnlyEdit(130);
     grid->addWidget(TrLabel, 2, 0);
-    grid->addWidget(TR_Edit, 2, 1);
+    grid->addWidget(TR_Edit, 2, 1, Qt::AlignLeft);
     GroupBox2->hide();
     return GroupBox2;
 }
@@ -111,6 +132,7 @@ QWidget* TCurData::BuildTotalsBox() {
 QWidget* TCurData::BuildBottomPanel() {
     auto* panel = new QWidget;
     auto* row = new QHBoxLayout(panel);
+    Tighten(row);
     Write = new QPushButton(QStringLiteral("Сохранить в файл"));
     MessageLabel = new QLabel;
     TimeStepLeftLabel = new QLabel(QStringLiteral("0"));
@@ -162,10 +184,16 @@ void TCurData::MainTimerTimer() {
 
 void TCurData::StartPoll(const CurDataPollRequest& request) {
     const QPointer<TCurData> window(this);
-    pollThread_ = new ReadCurDataThread(request.waitForPort, request.number, request.channel, request.gateNumber,
-                                        [window](int code, const CurDataRecords& records) {
-                                            if (window) window->OnPollEvent(code, records);
-                                        });
+    pollThread_ = ReadCurDataThread::Launch(request.waitForPort, request.number, request.channel, request.gateNumber,
+                                            [window](int code, const CurDataRecords& records) {
+                                                if (window) window->OnPollEvent(code, records);
+                                            });
+    if (pollThread_ == nullptr) {
+        // Without a thread the poll failed before its first exchange: shown as a failed line.
+        const CurDataRecords none;
+        OnPollEvent(kPollStarted, none);
+        OnPollEvent(kPollLineFailed, none);
+    }
 }
 
 void TCurData::TerminatePoll() {

@@ -34,6 +34,12 @@ public:
     TCurData(MyBaseForm* parentForm, Port* callerPort);
     ~TCurData() override;
 
+    // The openers' calling order in one: construct, add every device, start; the window shows
+    // itself. A caller's line goes with exactly one device.
+    static TCurData* Open(MyBaseForm* parentForm, Port* callerPort,
+                          const std::vector<std::vector<std::string>>& devices);
+
+    // True once construction has completed; it cannot fail here, but openers keep the check.
     bool IsInitialized() const { return initialised_; }
     // Adds a tab for the device and keeps a copy of its entry (0 connection kind, 1 address,
     // 2 comment, 3 gateway number, 5 operator).

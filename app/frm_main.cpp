@@ -91,7 +91,7 @@ int WaitUntilClosed(MyBaseForm* window) {
 }  // namespace
 
 TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
-    : MyBaseForm(MainWindowTag{}), windows_(std::move(windows)) {
+    : MyBaseForm(MainWindowTag{}), windows_(std::move(windows)), programFolder_(programFolder) {
     frmMain = this;
     LoadPictures();
     // Archive files with bare names land in the program's folder; a failure leaves the
@@ -376,7 +376,7 @@ bool TfrmMain::ParseCommandLine(const std::string& text) {
 }
 
 void TfrmMain::ReportModeUnavailable() {
-    platform::ShowMessage("Эта функция в данной версии программы пока недоступна.", "Лорвеникс",
+    platform::ShowMessage(kWindowNotAvailableText, "Лорвеникс",
                           platform::MessageIcon::Information);
     ProgramExitCode = 3;
 }
@@ -513,6 +513,13 @@ void TfrmMain::CancelChildren() {
         children.front()->CancelWork();
         ProcessMessagesFor(std::chrono::milliseconds(20));
     }
+}
+
+void TfrmMain::EndWithoutWindow() {
+    closing_ = true;
+    EndWorkers();
+    std::fflush(nullptr);
+    std::_Exit(ProgramExitCode);
 }
 
 void TfrmMain::EndWorkers() {

@@ -50,10 +50,16 @@ public:
     static void RegisterThread(platform::WorkerThread* thread);
     static void UnregisterThread(platform::WorkerThread* thread);
 
+    // The X server destroyed the window: nobody can answer a question any more, so the work
+    // stops, the workers end and the process ends with its exit code.
+    [[noreturn]] void EndWithoutWindow();
+
     // How long the shutdown waits for workers to end: rounds of a given length.
     void SetShutdownWait(int rounds, std::chrono::milliseconds round);
 
     QMdiArea* ChildArea() const { return mdiArea_; }
+    // The folder of the program, ending in "/": the settings and the history live there.
+    const QString& ProgramFolder() const { return programFolder_; }
     // The child windows that are open, in the order the working area stacks them, bottom first.
     QList<MyBaseForm*> OpenChildren() const;
     void SetAboutLabelColour(const QColor& colour);
@@ -104,6 +110,7 @@ private:
     void CloseChildren();
 
     ChildWindowMakers windows_;
+    QString programFolder_;
     QMdiArea* mdiArea_;
     bool modeRun_ = false;
     bool closing_ = false;

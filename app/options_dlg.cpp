@@ -9,12 +9,16 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "storage/options_file.h"
+#include "storage/serial_ports.h"
 
 namespace {
 
 const QColor kNavy(0, 0, 128);
+constexpr int kWidth = 451;
+constexpr int kHeight = 250;
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -38,7 +42,6 @@ QWidget* FormPage(std::initializer_list<std::pair<const char*, QWidget*>> rows) 
 TOptionsDlg::TOptionsDlg(QWidget* owner, const std::vector<std::string>& serialPorts)
     : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint) {
     setWindowTitle(QStringLiteral("Настройки"));
-    setFixedSize(451, 250);
     QPalette navy = palette();
     navy.setColor(QPalette::Window, kNavy);
     setPalette(navy);
@@ -58,6 +61,10 @@ TOptionsDlg::TOptionsDlg(QWidget* owner, const std::vector<std::string>& serialP
     layout->addWidget(PageControl1, 1);
     layout->addLayout(buttons);
 
+    // 451 by 250 pixels, or as much more as the texts need in the desktop's font, which is
+    // wider than the one the dialog was drawn for.
+    const QSize needed = sizeHint();
+    setFixedSize(std::max(kWidth, needed.width()), std::max(kHeight, needed.height()));
     PageControl1->setCurrentIndex(0);
     Fill(LoadOptionsForm(), serialPorts);
     if (owner) {
@@ -70,6 +77,7 @@ void TOptionsDlg::BuildPages() {
     PageControl1 = new QTabWidget;
     // The pages keep the ordinary colours, so their texts read well on the navy dialog.
     PageControl1->setPalette(QPalette());
+    PageControl1->setUsesScrollButtons(false);
 
     OnOneDeviceCheckBox = new QCheckBox(QStringLiteral("Включить кнопку \"Один прибор\""));
     OnArchivatorCheckBox = new QCheckBox(QStringLiteral("Включить кнопку \"Архиватор\""));
@@ -178,7 +186,9 @@ void TOptionsDlg::OkButtonClick() {
 void TOptionsDlg::CancelButtonClick() { reject(); }
 
 void ShowOptionsDialog(QWidget* owner) {
-    auto* dialog = new TOptionsDlg(owner, {});
+    StringList serialPorts;
+    GetSerialPorts(&serialPorts);
+    auto* dialog = new TOptionsDlg(owner, serialPorts);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->exec();
 }

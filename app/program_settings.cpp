@@ -5,13 +5,15 @@
 
 namespace {
 
-bool ReadFlag(const TOptions& options, const char* key, bool defaultValue) {
+bool ReadFlag(const OptionsSnapshot& options, const char* key, bool defaultValue) {
     return options.ReadInteger(key, defaultValue ? 1 : 0) != 0;
 }
 
 }  // namespace
 
-void LoadProgramSettings(const TOptions& options) {
+// One snapshot for all the settings: a large settings file is parsed once, not once a key.
+void LoadProgramSettings(const TOptions& settingsFile) {
+    const OptionsSnapshot options = settingsFile.Snapshot();
     RS232_PortName.Set(options.ReadString("RS232_PortName", "COM1"));
     RS232_Speed = options.ReadInteger("RS232_Speed", 19200);
     RTS_CTS_Active = ReadFlag(options, "RTS_CTS_Active", true);

@@ -21,6 +21,7 @@ QMessageBox::StandardButtons BoxButtons(platform::MessageButtons buttons) {
     switch (buttons) {
         case platform::MessageButtons::YesNo: return QMessageBox::Yes | QMessageBox::No;
         case platform::MessageButtons::OkCancel: return QMessageBox::Ok | QMessageBox::Cancel;
+        case platform::MessageButtons::YesNoCancel: return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
         case platform::MessageButtons::Ok: break;
     }
     return QMessageBox::Ok;
@@ -47,7 +48,8 @@ platform::MessageResult Answer(int clicked, platform::MessageButtons buttons) {
     }
     switch (buttons) {
         case platform::MessageButtons::YesNo: return platform::MessageResult::No;
-        case platform::MessageButtons::OkCancel: return platform::MessageResult::Cancel;
+        case platform::MessageButtons::OkCancel:
+        case platform::MessageButtons::YesNoCancel: return platform::MessageResult::Cancel;
         case platform::MessageButtons::Ok: break;
     }
     return platform::MessageResult::Ok;

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the comma-text reader and to the INI reader and checks what must
 // hold for any input: comma text written from what was read reads back the same fields, an INI
-// text reads the same after a trip through its own serialisation, and a write changes its own
-// key or section and nothing else.
+// text reads the same after a trip through its own serialisation and the same as a read-only
+// snapshot of its bytes, and a write changes its own key or section and nothing else.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +12,7 @@
 
 #include "platform/cp1251.h"
 #include "platform/ini_file.h"
+#include "platform/ini_snapshot.h"
 #include "storage/comma_text.h"
 
 namespace {
@@ -77,17 +78,30 @@ void CheckOtherSectionsUnchanged(const platform::IniText& text, const std::vecto
     }
 }
 
+// The read-only snapshot of the same bytes reads every section and key as the editable text.
+void CheckSnapshotReadsTheSame(const platform::IniText& text, std::string bytes, const std::vector<std::string>& names) {
+    const platform::IniSnapshot snapshot = platform::IniSnapshot::Parse(std::move(bytes));
+    for (const std::string& name : names) {
+        const std::vector<platform::IniEntry> section = text.ReadSection(name);
+        Check(snapshot.ReadSection(name) == section);
+        Check(snapshot.SectionExists(name) == text.SectionExists(name));
+        for (const platform::IniEntry& entry : section) Check(snapshot.ReadString(name, entry.key, "-") == entry.value);
+    }
+}
+
 void CheckReadsSameAfterSerialisation(const platform::IniText& text, const std::vector<std::string>& names) {
     std::string bytes = text.Serialize();
     platform::IniText again = platform::IniText::Parse(bytes);
     Check(again.Serialize() == bytes);
     Check(Sections(again, names) == Sections(text, names));
+    CheckSnapshotReadsTheSame(text, bytes, names);
 }
 
 void CheckIni(std::string_view bytes) {
     const std::vector<std::string> names = SectionNames(bytes);
     const platform::IniText original = platform::IniText::Parse(bytes);
     const auto before = Sections(original, names);
+    CheckSnapshotReadsTheSame(original, std::string(bytes), names);
     CheckReadsSameAfterSerialisation(original, names);
 
     // A value the file can hold: the input's bytes without line breaks and NULs.

@@ -1,82 +1,28 @@
 #include "platform/ini_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 #include "platform/atomic_file.h"
 #include "platform/cp1251.h"
+#include "platform/ini_line.h"
 
 namespace platform {
 namespace {
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
-}
+using ini_line::Fold;
+using ini_line::FoldedName;
+using ini_line::HasMatchingQuotes;
+using ini_line::IsBlank;
+using ini_line::StoredName;
+using ini_line::Trim;
 
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
-// Lower case of a code page 1251 byte: Latin letters and every Cyrillic capital of the page.
-unsigned char FoldByte(unsigned char c) {
-    if (c >= 'A' && c <= 'Z') return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDF) return c + 0x20;
-    switch (c) {
-        case 0x80: return 0x90;  // Ђ
-        case 0x81: return 0x83;  // Ѓ
-        case 0x8A: return 0x9A;  // Љ
-        case 0x8C: return 0x9C;  // Њ
-        case 0x8D: return 0x9D;  // Ќ
-        case 0x8E: return 0x9E;  // Ћ
-        case 0x8F: return 0x9F;  // Џ
-        case 0xA1: return 0xA2;  // Ў
-        case 0xA3: return 0xBC;  // Ј
-        case 0xA5: return 0xB4;  // Ґ
-        case 0xA8: return 0xB8;  // Ё
-        case 0xAA: return 0xBA;  // Є
-        case 0xAF: return 0xBF;  // Ї
-        case 0xB2: return 0xB3;  // І
-        case 0xBD: return 0xBE;  // Ѕ
-        default: return c;
-    }
-}
-
-std::string Fold(std::string_view cp1251) {
-    std::string folded(cp1251);
-    for (char& c : folded) c = static_cast<char>(FoldByte(static_cast<unsigned char>(c)));
-    return folded;
-}
-
-// A name as the caller gives it (UTF-8), as the file holds it.
-std::string StoredName(std::string_view utf8) {
-    return std::string(Trim(Utf8ToCp1251(utf8)));
-}
-
-std::string FoldedName(std::string_view utf8) {
-    return Fold(StoredName(utf8));
-}
-
-bool IsQuote(char c) {
-    return c == '"' || c == '\'';
-}
-
-bool HasMatchingQuotes(std::string_view text) {
-    return text.size() >= 2 && IsQuote(text.front()) && text.back() == text.front();
-}
-
-// The value of a key line as the Windows reader returns it.
-std::string ReadValue(std::string_view afterEquals) {
-    std::string_view value = Trim(afterEquals);
-    if (HasMatchingQuotes(value)) value = value.substr(1, value.size() - 2);
-    return std::string(value);
-}
-
-// The text to store so that ReadValue gives the value back unchanged.
+// The text to store so that the reader gives the value back unchanged.
 std::string StoredValue(std::string_view utf8) {
     std::string value = Utf8ToCp1251(utf8);
     bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()) || HasMatchingQuotes(value));
@@ -124,15 +70,19 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return errno;
     bytes.clear();
-    char buffer[65536];
+    // Room for the whole file at once, and one byte more to see its end without another pass;
+    // a file that grows meanwhile is read on in steps.
+    struct stat status {};
+    size_t room = fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<size_t>(status.st_size) + 1 : 65536;
     int error = 0;
     for (;;) {
-        ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count > 0) {
-            bytes.append(buffer, static_cast<size_t>(count));
-        } else if (count == 0) {
-            break;
-        } else if (errno != EINTR) {
+        if (bytes.size() == room) room *= 2;
+        const size_t used = bytes.size();
+        bytes.resize(room);
+        ssize_t count = read(fd, bytes.data() + used, room - used);
+        bytes.resize(used + static_cast<size_t>(std::max<ssize_t>(count, 0)));
+        if (count == 0) break;
+        if (count < 0 && errno != EINTR) {
             error = errno;
             break;
         }
@@ -147,19 +97,10 @@ int ReadWholeFile(const std::string& path, std::string& bytes) {
 
 IniText::Line IniText::ParseLine(std::string text) {
     Line line;
-    std::string_view visible = Trim(text);
-    if (!visible.empty() && visible.front() == '[') {
-        size_t close = visible.find(']');
-        line.kind = LineKind::Section;
-        line.name = Trim(visible.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
-    } else if (!visible.empty() && visible.front() != ';') {
-        size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            line.name = Trim(std::string_view(text).substr(0, equals));
-            line.valueStart = equals + 1;
-            if (!line.name.empty()) line.kind = LineKind::Key;
-        }
-    }
+    const ini_line::Parts parts = ini_line::Classify(text);
+    line.kind = parts.kind;
+    line.name = parts.name;
+    line.valueStart = parts.valueStart;
     line.foldedName = Fold(line.name);
     line.text = std::move(text);
     return line;
@@ -190,7 +131,7 @@ std::vector<IniText::Range> IniText::SectionRanges(const std::string& foldedSect
     std::vector<Range> ranges;
     bool inside = false;
     for (size_t i = 0; i < lines_.size(); ++i) {
-        if (lines_[i].kind != LineKind::Section) continue;
+        if (lines_[i].kind != ini_line::Kind::Section) continue;
         if (inside) ranges.back().end = i;
         inside = lines_[i].foldedName == foldedSection;
         if (inside) ranges.push_back({i, lines_.size()});
@@ -201,7 +142,7 @@ std::vector<IniText::Range> IniText::SectionRanges(const std::string& foldedSect
 size_t IniText::FindKey(const std::string& foldedSection, const std::string& foldedKey) const {
     for (const Range& range : SectionRanges(foldedSection)) {
         for (size_t i = range.header + 1; i < range.end; ++i) {
-            if (lines_[i].kind == LineKind::Key && lines_[i].foldedName == foldedKey) return i;
+            if (lines_[i].kind == ini_line::Kind::Key && lines_[i].foldedName == foldedKey) return i;
         }
     }
     return lines_.size();
@@ -230,7 +171,7 @@ std::string IniText::ReadString(std::string_view section, std::string_view key, 
     size_t index = FindKey(FoldedName(section), FoldedName(key));
     if (index == lines_.size()) return std::string(defaultValue);
     const Line& line = lines_[index];
-    return Cp1251ToUtf8(ReadValue(std::string_view(line.text).substr(line.valueStart)));
+    return Cp1251ToUtf8(ini_line::ValueOf(std::string_view(line.text).substr(line.valueStart)));
 }
 
 bool IniText::SectionExists(std::string_view section) const {
@@ -243,9 +184,9 @@ std::vector<IniEntry> IniText::ReadSection(std::string_view section) const {
     for (const Range& range : SectionRanges(FoldedName(section))) {
         for (size_t i = range.header + 1; i < range.end; ++i) {
             const Line& line = lines_[i];
-            if (line.kind != LineKind::Key || !seen.insert(line.foldedName).second) continue;
+            if (line.kind != ini_line::Kind::Key || !seen.insert(line.foldedName).second) continue;
             entries.push_back({Cp1251ToUtf8(line.name),
-                               Cp1251ToUtf8(ReadValue(std::string_view(line.text).substr(line.valueStart)))});
+                               Cp1251ToUtf8(ini_line::ValueOf(std::string_view(line.text).substr(line.valueStart)))});
         }
     }
     return entries;
@@ -307,7 +248,7 @@ IniResult IniText::ReplaceSection(std::string_view section, const std::vector<In
     const Range& first = ranges.front();
     size_t position = AppendPosition(first);
     for (size_t i = first.end; i-- > first.header + 1;) {
-        if (lines_[i].kind != LineKind::Key) continue;
+        if (lines_[i].kind != ini_line::Kind::Key) continue;
         lines_.erase(lines_.begin() + static_cast<std::ptrdiff_t>(i));
         position = i;
     }
@@ -320,26 +261,26 @@ IniResult IniText::ReplaceSection(std::string_view section, const std::vector<In
 
 // ---- IniFile ----
 
-IniText IniFile::Load() const {
+IniSnapshot IniFile::Snapshot() const {
     std::string bytes;
     if (ReadWholeFile(path_, bytes) != 0) return {};
-    return IniText::Parse(bytes);
+    return IniSnapshot::Parse(std::move(bytes));
 }
 
 std::string IniFile::ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const {
-    return Load().ReadString(section, key, defaultValue);
+    return Snapshot().ReadString(section, key, defaultValue);
 }
 
 bool IniFile::SectionExists(std::string_view section) const {
-    return Load().SectionExists(section);
+    return Snapshot().SectionExists(section);
 }
 
 std::vector<std::string> IniFile::ReadKeys(std::string_view section) const {
-    return Load().ReadKeys(section);
+    return Snapshot().ReadKeys(section);
 }
 
 std::vector<IniEntry> IniFile::ReadSection(std::string_view section) const {
-    return Load().ReadSection(section);
+    return Snapshot().ReadSection(section);
 }
 
 IniResult IniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

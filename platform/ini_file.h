@@ -6,7 +6,7 @@
 // Names and values in this interface are UTF-8; the file holds code page 1251 (a character that
 // the code page cannot hold is stored as '?', see cp1251.h).
 //
-// Reading:
+// Reading (IniText, IniFile and the read-only IniSnapshot read alike):
 // - A section starts at a line "[name]"; a key line is "key=value"; a line whose first visible
 //   character is ';' is a comment. Lines above the first section belong to none. LF-only files
 //   read as well as CR LF ones.
@@ -37,20 +37,18 @@
 //   but cannot be read reads as empty too, and every write to it is refused, since writing would
 //   throw its content away.
 //
-// Neither class takes a lock: one thread at a time per file.
+// No class here takes a lock: one thread at a time per file.
 
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-namespace platform {
+#include "platform/ini_entry.h"
+#include "platform/ini_line.h"
+#include "platform/ini_snapshot.h"
 
-struct IniEntry {
-    std::string key;
-    std::string value;
-    bool operator==(const IniEntry&) const = default;
-};
+namespace platform {
 
 // The outcome of a write: success, or the reason it was refused.
 struct IniResult {
@@ -79,10 +77,9 @@ public:
     IniResult ReplaceSection(std::string_view section, const std::vector<IniEntry>& entries);
 
 private:
-    enum class LineKind { Section, Key, Other };
     struct Line {
         std::string text;  // code page 1251, without the line end
-        LineKind kind = LineKind::Other;
+        ini_line::Kind kind = ini_line::Kind::Other;
         std::string name;  // the section's or key's name as in the file
         std::string foldedName;
         size_t valueStart = 0;  // key lines: where the text after '=' begins
@@ -110,7 +107,8 @@ public:
     explicit IniFile(std::string path) : path_(std::move(path)) {}
     const std::string& Path() const { return path_; }
 
-    IniText Load() const;
+    // The file as it is now, for many reads at once: one read of the file, one parse.
+    IniSnapshot Snapshot() const;
 
     std::string ReadString(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     bool SectionExists(std::string_view section) const;

@@ -201,7 +201,9 @@ size_t SerialDevice::ReadAvailable(uint8_t* buffer, size_t max, int waitMs, cons
             // so end this wait rather than spin on it.
             if (n == 0 || !(events & POLLIN)) return 0;
         }
-        if (events == 0 && left == 0) return 0;
+        // Also when the device said ready but the read gave nothing (EAGAIN, EINTR): a device
+        // that keeps saying so must not hold the caller past its time.
+        if (MillisecondsUntil(deadline) == 0) return 0;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace platform {
 
 enum class MessageIcon { None, Error, Warning, Information, Question };
-enum class MessageButtons { Ok, YesNo, OkCancel };
+enum class MessageButtons { Ok, YesNo, OkCancel, YesNoCancel };
 enum class MessageResult { Ok, Cancel, Yes, No };
 
 struct MessageBoxRequest {

@@ -24,7 +24,9 @@ void WorkerRegister::UnregisterThread(WorkerThread* worker) {
 
 void WorkerRegister::TerminateAll() {
     std::lock_guard<std::mutex> guard(lock_);
-    for (WorkerThread* worker : workers_) worker->Terminate();
+    // The newest first: a worker started by another (a dialling thread by a read job's line)
+    // is told before the one that waits for it.
+    for (auto worker = workers_.rbegin(); worker != workers_.rend(); ++worker) (*worker)->Terminate();
 }
 
 int WorkerRegister::Count() const {

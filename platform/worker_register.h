@@ -17,7 +17,8 @@ public:
 
     void RegisterThread(WorkerThread* worker);
     void UnregisterThread(WorkerThread* worker);
-    // Tells every registered worker to terminate; the workers leave the register as they end.
+    // Tells every registered worker to terminate, from the last registered to the first; the
+    // workers leave the register as they end.
     void TerminateAll();
     int Count() const;
     // Waits until the register is empty or the time is up; true when it emptied.

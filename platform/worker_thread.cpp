@@ -1,5 +1,6 @@
 #include "platform/worker_thread.h"
 
+#include <system_error>
 #include <thread>
 
 #include "platform/worker_register.h"
@@ -10,7 +11,16 @@ WorkerThread::WorkerThread() { WorkerRegister::Global().RegisterThread(this); }
 
 WorkerThread::~WorkerThread() { WorkerRegister::Global().UnregisterThread(this); }
 
-void WorkerThread::Start() { std::thread([this] { Run(); }).detach(); }
+bool WorkerThread::Start() {
+    try {
+        std::thread([this] { Run(); }).detach();
+        return true;
+    } catch (const std::system_error&) {
+        // A worker that never runs must not stay registered: shutdown would wait for it.
+        delete this;
+        return false;
+    }
+}
 
 void WorkerThread::Run() {
     try {

@@ -17,9 +17,11 @@ public:
 
     // Starts the thread. Call once, after the object is fully built; the object deletes itself
     // on its own thread when Execute returns, so the caller must not touch it after it ended.
-    void Start();
+    // False when the system would not start a thread: the worker has then left the register
+    // and is freed already, and the caller reports the failure.
+    [[nodiscard]] bool Start();
     // Asks the body to stop at its next check point; it never interrupts it.
-    void Terminate() { terminated_.store(true); }
+    virtual void Terminate() { terminated_.store(true); }
     bool Terminated() const { return terminated_.load(); }
 
 protected:

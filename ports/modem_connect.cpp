@@ -47,7 +47,11 @@ std::shared_ptr<DialControl> TModemConnect::Start(TModem& modem, const std::stri
                                                   const std::string& initString, bool toneDial) {
     auto* thread = new TModemConnect(modem, phone, initString, toneDial);
     std::shared_ptr<DialControl> control = thread->control_;
-    thread->WorkerThread::Start();
+    if (!thread->WorkerThread::Start()) {
+        // No thread, no dialogue: the caller sees a modem that did not answer and a finished dial.
+        modem.state.store(kPortNoInitAnswer);
+        control->Finish();
+    }
     return control;
 }
 

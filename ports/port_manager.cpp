@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <vector>
 
 #include "platform/ui_bridge.h"
 #include "ports/modem.h"
@@ -54,14 +55,14 @@ bool TPortManager::IsOut(const std::string& key) const {
                        [&](const Entry& entry) { return SameKey(entry.key, key); });
 }
 
-bool TPortManager::PoolIsEmpty() const {
+bool TPortManager::ModemPoolIsEmpty() const {
     std::lock_guard<std::recursive_mutex> guard(lock_);
     return modems_.Count() == 0;
 }
 
 Port* TPortManager::GetModem(const std::string& phone, const std::string& op) {
     // The message is shown outside the lock: it waits for the user.
-    if (PoolIsEmpty()) {
+    if (ModemPoolIsEmpty()) {
         platform::ShowMessage(
             "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов",
             "Ошибка в настройках", platform::MessageIcon::None);
@@ -102,23 +103,26 @@ void TPortManager::ReleasePort(Port* line) {
 }
 
 void TPortManager::CloseAll() {
-    std::list<Entry> taken;
+    std::vector<std::list<Entry>::iterator> taken;
     {
         std::lock_guard<std::recursive_mutex> guard(lock_);
-        for (auto entry = register_.begin(); entry != register_.end();) {
-            auto next = std::next(entry);
-            if (!entry->releasing) taken.splice(taken.end(), register_, entry);
-            entry = next;
+        // Marked as ReleasePort marks them: the keys stay taken until the lines are gone, so
+        // nobody gets a port or number while its line still holds it.
+        for (auto entry = register_.begin(); entry != register_.end(); ++entry) {
+            if (entry->releasing) continue;
+            entry->releasing = true;
+            taken.push_back(entry);
         }
-        // Lines still being released count until their ReleasePort takes them off.
-        openCount_ = static_cast<int>(std::count_if(
-            register_.begin(), register_.end(),
-            [](const Entry& entry) { return CountsAgainstLimit(entry.key); }));
     }
     // Newest first: a modem line goes before the line it dials through, which it still uses
-    // to hang up. Its own ReleasePort of that line then finds no entry and leaves the line to
+    // to hang up. Its own ReleasePort of that line then finds it marked and leaves the line to
     // this loop.
-    for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry) delete entry->line;
+    for (auto entry = taken.rbegin(); entry != taken.rend(); ++entry) delete (*entry)->line;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    for (const auto& entry : taken) {
+        if (CountsAgainstLimit(entry->key) && openCount_ > 0) --openCount_;
+        register_.erase(entry);
+    }
 }
 
 void TPortManager::StopAll() {

@@ -49,18 +49,18 @@ public:
     void ReleaseModem(const std::string& address);
     void AddModemError(const std::string& address);
     void ClearModemErrors(const std::string& address);
+    bool ModemPoolIsEmpty() const;
 
 private:
     struct Entry {
         std::string key;
         Port* line;
-        bool releasing = false;  // being destroyed by ReleasePort; the key stays taken meanwhile
+        bool releasing = false;  // being destroyed by ReleasePort or CloseAll; the key stays taken meanwhile
     };
 
     // Registers a line made by `make` under the key, when the key is free and the limit allows.
     Port* HandOut(const std::string& key, const std::function<std::unique_ptr<Port>()>& make);
     bool IsOut(const std::string& key) const;
-    bool PoolIsEmpty() const;
 
     mutable std::recursive_mutex lock_;
     std::list<Entry> register_;  // in the order handed out; entries stay put while others go

@@ -44,7 +44,7 @@ bool ReadCurrentValues(Port* port, TAllCurData* current, TAllTotalData* totals) 
 
     uint32_t word1 = 0;
     if (!ReadIdentWord(port, kIdentWord1Cell, word1)) return false;
-    if ((word1 & 0xFFFF & kHasIdentWord2Bit) == 0) return false;
+    if ((word1 & 0xFFFF & kHasIdentWord2Bit) == 0) return true;
     uint32_t word2 = 0;
     if (!ReadIdentWord(port, kIdentWord2Cell, word2)) return false;
 

@@ -16,7 +16,8 @@ std::unique_ptr<DeviceBaseClass> CreateDeviceReader(Port* port, uint32_t identWo
 
 // Sets both records to zeros with an empty device number, reads identification word 1 and,
 // when its bit 3 is set, word 2; then reads the current values and, when they came, the totals.
-// True when both were read. False on a null line, on any failed exchange (the records then keep
-// what was read before it), and for a meter without identification word 2: no reader class
-// knows its memory, so the zero records it would give are not a reading.
+// True when both were read, and for a meter without identification word 2, which no reader
+// class knows: its records stay zero with an empty device number, and the current-values window
+// shows zeros. False on a null line and on any failed exchange (the records then keep what was
+// read before it).
 bool ReadCurrentValues(Port* port, TAllCurData* current, TAllTotalData* totals);

@@ -67,6 +67,9 @@ bool SaveCurrentData(Port* port, bool showError, const std::filesystem::path& fo
     TAllCurData current;
     TAllTotalData totals;
     if (!ReadCurrentValues(port, &current, &totals)) return false;
+    // A meter without a reader class reads as zeros with no number; a file of no number,
+    // "_CUR.DAT" alone, would belong to no meter and be overwritten by every such one.
+    if (current.DeviceNumber.empty()) return false;
 
     const std::filesystem::path target = folder / (fileStemOf(current.DeviceNumber) + kFileSuffix);
     if (!platform::ReplaceFileAtomically(target.string(), platform::Utf8ToCp1251(CurrentValuesFileText(current)))) {

@@ -30,7 +30,8 @@ std::string CurrentValuesFileText(const TAllCurData& current);
 // leaves an existing file of the device as it was.
 //
 // False:
-// - the reading failed, or the meter has no reader class: no file is touched, no message;
+// - the reading failed, the meter has no reader class or its device number is empty: no file
+//   is touched, no message;
 // - the file could not be created or written: with showError a message box ("ОШИБКА ЗАПИСИ")
 //   on the user-interface thread, none otherwise.
 // The read job calls it with showError false and reports a false result as status code 109.

@@ -250,7 +250,11 @@ ReadSequence::Outcome ReadSequence::ReadArchiveKind(const ArchiveKindSteps& kind
     for (;;) {
         int length = 0;
         if (!ReadBlock(kind, length)) return Fail(kStatusNoDevice);
-        if (length == 0) break;
+        if (length == 0) {
+            // Records held back to the archive's end were all read before: nothing new.
+            if (!written && filter.HeldBack()) job_.SetProgress(kind.noNewCode);
+            break;
+        }
         const NewRecordFilter::Step step =
             Stopped() ? NewRecordFilter::Step{false, 0, true} : filter.Offer(Receive(), size_t(length));
         if (step.stop) {

@@ -65,7 +65,7 @@ const std::map<int, std::string>& StatusTexts() {
 LorvenixiveDataClass::LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::string ConnectString,
                                            Port* Channel, unsigned char GateNumber,
                                            TReaderProgressEvent OnProgress, bool ReadAll,
-                                           bool ReadHourArchive, int ConnectType)
+                                           bool ReadHourArchive, int ConnectType, ReadJobBody body)
     : Channel(Channel),
       GateNumber(GateNumber),
       OnProgress(std::move(OnProgress)),
@@ -74,11 +74,8 @@ LorvenixiveDataClass::LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::stri
       OwnPort(OwnPort),
       ReadAll(ReadAll),
       ReadHourArchive(ReadHourArchive),
-      ConnectString(std::move(ConnectString)) {
-    ReadJobBodies bodies = InstalledReadJobBodies();
-    body_ = ConnectType == kArchiverConnectType ? std::move(bodies.archiver)
-                                                : std::move(bodies.device);
-}
+      ConnectString(std::move(ConnectString)),
+      body_(std::move(body)) {}
 
 LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                                    std::string ConnectString, Port* Channel,
@@ -86,12 +83,22 @@ LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
                                                    TReaderProgressEvent OnProgress, bool ReadAll,
                                                    bool ReadHourArchive, int ConnectType,
                                                    std::filesystem::path Folder) {
+    return Launch(OwnerTag, OwnPort, std::move(ConnectString), Channel, GateNumber,
+                  std::move(OnProgress), ReadAll, ReadHourArchive, ConnectType, std::move(Folder),
+                  DefaultReadJobBody(ConnectType));
+}
+
+LorvenixiveDataClass* LorvenixiveDataClass::Launch(int OwnerTag, bool OwnPort,
+                                                   std::string ConnectString, Port* Channel,
+                                                   unsigned char GateNumber,
+                                                   TReaderProgressEvent OnProgress, bool ReadAll,
+                                                   bool ReadHourArchive, int ConnectType,
+                                                   std::filesystem::path Folder, ReadJobBody body) {
     auto* job = new LorvenixiveDataClass(OwnerTag, OwnPort, std::move(ConnectString), Channel,
                                          GateNumber, std::move(OnProgress), ReadAll,
-                                         ReadHourArchive, ConnectType);
+                                         ReadHourArchive, ConnectType, std::move(body));
     job->Folder = std::move(Folder);
-    job->Start();
-    return job;
+    return job->Start() ? job : nullptr;
 }
 
 void LorvenixiveDataClass::Execute() {
@@ -101,7 +108,8 @@ void LorvenixiveDataClass::Execute() {
     } catch (...) {
         // Nobody above this thread could handle it; the listeners still get the end codes.
     }
-    if (OwnPort) {
+    // A job that was given no line has none to give back.
+    if (OwnPort && Channel != nullptr) {
         SetProgress(kStatusClosingChannel);
         GiveBackLine();
     }
@@ -109,6 +117,10 @@ void LorvenixiveDataClass::Execute() {
 }
 
 bool LorvenixiveDataClass::WaitForLine() {
+    if (Channel == nullptr) {
+        SetProgress(kStatusChannelFailed);
+        return false;
+    }
     for (;;) {
         if (Terminated()) return false;
         const int state = Channel->state.load();

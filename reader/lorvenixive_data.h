@@ -31,12 +31,21 @@ public:
     static constexpr int kArchiverConnectType = 4;
 
     // Creates the job and starts its thread. The pointer is valid until the job's code 21 has
-    // been handled; the job frees itself after that. OwnPort needs a Channel.
+    // been handled; the job frees itself after that. OwnPort without a Channel ends the job
+    // with 100 and 21. Null when the system would not start the job's thread: the job sent no
+    // code and is gone, and the window reports the failure.
     static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
                                         Port* Channel, unsigned char GateNumber,
                                         TReaderProgressEvent OnProgress, bool ReadAll,
                                         bool ReadHourArchive, int ConnectType,
                                         std::filesystem::path Folder = {});
+    // The same job running `body` instead of the program's body for its connection kind; an
+    // empty body leaves it nothing to do between its start and its end codes.
+    static LorvenixiveDataClass* Launch(int OwnerTag, bool OwnPort, std::string ConnectString,
+                                        Port* Channel, unsigned char GateNumber,
+                                        TReaderProgressEvent OnProgress, bool ReadAll,
+                                        bool ReadHourArchive, int ConnectType,
+                                        std::filesystem::path Folder, ReadJobBody body);
     ~LorvenixiveDataClass() override = default;
 
     // Stores the code and, when a handler is set, runs it on the user-interface thread and
@@ -167,7 +176,7 @@ protected:
 private:
     LorvenixiveDataClass(int OwnerTag, bool OwnPort, std::string ConnectString, Port* Channel,
                          unsigned char GateNumber, TReaderProgressEvent OnProgress, bool ReadAll,
-                         bool ReadHourArchive, int ConnectType);
+                         bool ReadHourArchive, int ConnectType, ReadJobBody body);
 
     void DoProgress();
     // Opens the line and waits until it is connected (true), failed (code 100, false) or the

@@ -17,7 +17,8 @@
 //
 // The read sequence, per record in arrival order:
 //   NewRecordFilter filter = JournalRecordFilter(job);            // reader/journal_file.h
-//   ... read a block; length 0: the kind is complete ...
+//   ... read a block; length 0: the kind is complete (with nothing written and HeldBack(),
+//       there was nothing new: the kind's no-new-data code) ...
 //   const NewRecordFilter::Step step = filter.Offer({job.RecvData, capacity}, length);
 //   step.stop:   the rest is old: read the last block with the stop variant, complete the kind
 //   step.write:  the buffer now holds a new record (step.length bytes), maybe one received
@@ -58,6 +59,9 @@ public:
     // The count to keep with the new mark once the kind is complete: how many records with the
     // stamp of the newest record written have now been read; readAtMark when none was written.
     uint32_t ReadAtNewestStamp() const;
+    // Whether it holds records with the mark's stamp that no later record has released yet:
+    // at the archive's end those were all read before.
+    bool HeldBack() const { return !held_.empty(); }
 
 private:
     void NoteWritten(const uint8_t* record, size_t length, bool atMark);

@@ -1,11 +1,6 @@
 #pragma once
 // What a read job does between opening its line and giving it back: the device read sequence
-// for a meter, the download for the archiver. The job runs the body that is installed when it
-// is created.
-//
-// By default a meter's job runs the device read sequence (ReadDeviceArchives) and an archiver
-// job the download (ReadFromArchiver). Tests install bodies of their own; installing an empty
-// body leaves a job with nothing to do between its start and its end.
+// for a meter, the download for the archiver. The job is given its body when it is launched.
 
 #include <functional>
 
@@ -13,14 +8,6 @@ class LorvenixiveDataClass;
 
 using ReadJobBody = std::function<void(LorvenixiveDataClass& job)>;
 
-struct ReadJobBodies {
-    ReadJobBody device;    // every connection kind but the archiver
-    ReadJobBody archiver;  // ConnectType 4
-};
-
-// What a job runs unless something else was installed.
-ReadJobBodies DefaultReadJobBodies();
-
-// Replaces the bodies that jobs created from now on run; safe to call from any thread.
-void InstallReadJobBodies(ReadJobBodies bodies);
-ReadJobBodies InstalledReadJobBodies();
+// The program's body for a connection kind: the archiver download (ReadFromArchiver) for the
+// archiver's kind, the device read sequence (ReadDeviceArchives) for every other one.
+ReadJobBody DefaultReadJobBody(int connectType);

@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libx11-dev
-  xvfb xauth
+  xvfb xauth xdotool iproute2
 )
 
 missing=()

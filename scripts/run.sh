@@ -1,12 +1,42 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the program and starts it.
+# Installs what is missing, builds the program and the device simulator (not the tests), and
+# starts the program with the arguments given.
+#
+#   scripts/run.sh [PROGRAM ARGUMENTS]
+#   scripts/run.sh --demo    a first reading without equipment: the simulator serves a sample
+#                            meter on 127.0.0.1:10001 while the program runs in a scratch folder;
+#                            choose TCP/IP, address 127.0.0.1:10001, press "Считать всё" and the
+#                            meter's files appear in that folder. The simulator ends with the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)"
-if [ -x build/app/lorvenix ]; then
+cmake --build build -j "$(nproc)" --target lorvenix lorvenix_sim_device
+
+if [ "${1:-}" != "--demo" ]; then
   exec build/app/lorvenix "$@"
 fi
-echo "Everything is built, but the program window is not built yet: see README.md for what works today."
-echo "The device simulator is there to try: build/sim/lorvenix_sim_device --help"
+
+# The program writes its settings, its history and the meters' files beside itself, so the demo
+# runs a copy of it in a folder of its own.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/lorvenix-demo-XXXXXX")
+cp build/app/lorvenix "$scratch/"
+build/sim/lorvenix_sim_device --tcp 10001 --device sim/sample_meter.txt >"$scratch/simulator.log" 2>&1 &
+simulator=$!
+trap 'kill "$simulator" 2>/dev/null; wait "$simulator" 2>/dev/null || true' EXIT
+# The simulator prints its port once it listens; a port already in use ends it at once.
+for ((i = 0; i < 50; ++i)); do
+  [ -s "$scratch/simulator.log" ] && break
+  kill -0 "$simulator" 2>/dev/null || break
+  sleep 0.1
+done
+if ! kill -0 "$simulator" 2>/dev/null; then
+  echo "The simulator could not start: $(cat "$scratch/simulator.log")" >&2
+  exit 1
+fi
+echo "A sample meter answers on 127.0.0.1:10001 (sim/sample_meter.txt)."
+echo "In the program: \"Один прибор\", TCP/IP, address 127.0.0.1:10001, \"Считать всё\"."
+echo "The files appear in $scratch"
+status=0
+(cd "$scratch" && ./lorvenix) || status=$?
+exit "$status"

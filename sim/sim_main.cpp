@@ -35,7 +35,10 @@ const char kUsage[] =
     "To dial a simulated meter, add a modem to the program's modem list whose port is the printed\n"
     "pseudo-terminal (or \"127.0.0.1:PORT\" for --tcp, connection kind TCP_IP), then read a device\n"
     "over a modem with one of the NUMBERs as its telephone number.\n"
-    "Serves until interrupted (Ctrl+C).\n";
+    "Serves until interrupted (Ctrl+C).\n"
+    "A sample meter to start with (a JW meter with days, hours, a journal and current values):\n"
+    "  " LORVENIX_SAMPLE_METER "\n"
+    "for example: lorvenix_sim_device --tcp 10001 --device " LORVENIX_SAMPLE_METER "\n";
 
 struct Arguments {
     bool pty = false;

@@ -18,13 +18,15 @@ constexpr std::string_view kGroupList = "GroupList";
 constexpr std::string_view kOldDialSections[] = {"Direct", "Modem", "TCP_IP"};
 constexpr std::string_view kOldCurDataSections[] = {"CurData"};
 
+// One snapshot for the new section and the old ones, so the file is parsed once.
 template <size_t N>
 void LoadDeviceList(const TOptions& options, std::string_view section, const std::string_view (&oldSections)[N],
                     EntryList& list) {
     list.clear();
-    options.ReadList(section, list, DialListEntry::kFieldCount);
+    const OptionsSnapshot settings = options.Snapshot();
+    settings.ReadList(section, list, static_cast<int>(DialListEntry::kFieldCount));
     if (!list.empty()) return;
-    for (std::string_view old : oldSections) options.ReadOldList(old, list);
+    for (std::string_view old : oldSections) settings.ReadOldList(old, list);
     for (FieldList& entry : list) entry = DialListEntry::FromOldEntry(std::move(entry));
 }
 
@@ -51,7 +53,7 @@ void GetCurDataList(const TOptions& options, EntryList& list) {
 
 void GetModemList(const TOptions& options, EntryList& list) {
     list.clear();
-    options.ReadList(kModemList, list, ModemListEntry::kFieldCount);
+    options.ReadList(kModemList, list, static_cast<int>(ModemListEntry::kFieldCount));
 }
 
 void GetOperatorList(const TOptions& options, StringList& list) { options.ReadStrings(kOperatorList, list); }

@@ -1,6 +1,6 @@
 #pragma once
 // The loaders of the lists of the settings file, through which the windows and the modem pool
-// read them, and the order of the device list. Each call reads the file anew.
+// read them, and the order of the device list. Each call reads and parses the file once, anew.
 //
 // A loaded entry list holds entries of exactly the format's number of fields (dial_list_entry.h,
 // modem_list_entry.h); an entry with another number is left out without a message.

@@ -5,7 +5,9 @@
 // read-only sections ("DialNumber", then "D1" upwards) of six-field entries.
 //
 // Every call goes to the file (see platform/ini_file.h): nothing is cached, nothing needs
-// flushing. The list readers append and never clear the list they are given. A write returns
+// flushing, and each read sees every earlier write. Code that reads many keys or lists at once
+// takes one Snapshot and reads them from it, so the file is parsed once for all of them. The
+// list readers append and never clear the list they are given. A write returns
 // its failure with a text that names the file; a failed write leaves the file as it was (a list
 // section is replaced in one atomic write, never erased first). Before OpenIniFile every read
 // gives its default and every write fails.
@@ -18,10 +20,8 @@
 #include <vector>
 
 #include "platform/ini_file.h"
-
-using FieldList = std::vector<std::string>;   // one list entry: its text fields
-using EntryList = std::vector<FieldList>;     // a list of entries, as the list sections hold them
-using StringList = std::vector<std::string>;  // a plain list (operators, groups)
+#include "storage/list_types.h"
+#include "storage/options_snapshot.h"
 
 class TOptions {
 public:
@@ -29,6 +29,9 @@ public:
 
     // Switches to the file (it need not exist yet).
     void OpenIniFile(const std::string& fileName);
+
+    // The file as it is now, read and parsed once; before OpenIniFile, a snapshot of defaults.
+    OptionsSnapshot Snapshot() const;
 
     // Decimal, or hexadecimal after "0x"/"0X"; the default when missing or not a whole number.
     int ReadInteger(std::string_view key, int defaultValue) const;

@@ -34,8 +34,12 @@ ReadCurDataThread::ReadCurDataThread(bool waitForPort, std::string number, Port*
       number_(std::move(number)),
       channel_(channel),
       gateNumber_(gateNumber),
-      onEvent_(std::move(onEvent)) {
-    Start();
+      onEvent_(std::move(onEvent)) {}
+
+ReadCurDataThread* ReadCurDataThread::Launch(bool waitForPort, std::string number, Port* channel, int gateNumber,
+                                             CurDataEventHandler onEvent) {
+    auto* thread = new ReadCurDataThread(waitForPort, std::move(number), channel, gateNumber, std::move(onEvent));
+    return thread->Start() ? thread : nullptr;
 }
 
 void ReadCurDataThread::Execute() {

@@ -23,8 +23,10 @@ using CurDataEventHandler = std::function<void(int code, const CurDataRecords& r
 
 class ReadCurDataThread final : public platform::WorkerThread {
 public:
-    // Starts running at once, one step below the normal priority.
-    ReadCurDataThread(bool waitForPort, std::string number, Port* channel, int gateNumber, CurDataEventHandler onEvent);
+    // Starts a poll running one step below the normal priority. Null when the system would not
+    // start a thread: no event was sent and nothing is left to free.
+    static ReadCurDataThread* Launch(bool waitForPort, std::string number, Port* channel, int gateNumber,
+                                     CurDataEventHandler onEvent);
 
     // The last event sent.
     int Code() const { return code_; }
@@ -33,6 +35,8 @@ protected:
     void Execute() override;
 
 private:
+    ReadCurDataThread(bool waitForPort, std::string number, Port* channel, int gateNumber, CurDataEventHandler onEvent);
+
     // False when the line failed (event 100 sent).
     bool WaitForLine();
     void PollOnce();

@@ -30,7 +30,7 @@ std::optional<HourRefusal> CheckHours(const std::string& beginText, const std::s
     return std::nullopt;
 }
 
-const std::string* EntryField(const std::vector<std::string>& entry, size_t index) {
+const std::string* FieldIfPresent(const std::vector<std::string>& entry, size_t index) {
     return index < entry.size() ? &entry[index] : nullptr;
 }
 

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-// The operator field of a device, and of a modem's operators, that means any operator.
-inline constexpr const char* kAnyOperator = "Не важно";
 // What the address edit shows for a serial port, where the port box holds the address.
 inline constexpr const char* kDirectPlaceholder = "Прямое";
 inline constexpr const char* kDefaultTcpPort = "10001";
@@ -43,6 +41,6 @@ struct HourRefusal {
 std::optional<HourRefusal> CheckHours(const std::string& beginText, const std::string& endText);
 
 // The field of an entry, when the entry holds it.
-const std::string* EntryField(const std::vector<std::string>& entry, size_t index);
+const std::string* FieldIfPresent(const std::vector<std::string>& entry, size_t index);
 // The index of the item equal to text, -1 when none.
 int ItemIndex(const std::vector<std::string>& items, const std::string& text);

@@ -4,6 +4,8 @@
 
 #include "platform/text_case.h"
 #include "storage/comma_text.h"
+#include "storage/list_entry_texts.h"
+#include "storage/modem_list_entry.h"
 
 namespace {
 
@@ -44,12 +46,13 @@ std::string OperatorsField(const ModemEditForm& form) {
 
 std::vector<std::string> BuildEntry(const ModemEditForm& form) {
     const bool serial = form.kind == kSerialModem;
-    std::string flags{form.tone ? 'T' : 'I', serial && form.rtsCts ? 'R' : 'N'};
-    return {serial ? "DIRECT" : "TCP_IP",
+    const std::string flags{form.tone ? ModemListEntry::kToneDialLetter : ModemListEntry::kPulseDialLetter,
+                            serial && form.rtsCts ? ModemListEntry::kRtsCtsLetter : ModemListEntry::kNoFlowLetter};
+    return {std::string(serial ? list_texts::kDirect : list_texts::kTcpIp),
             serial ? form.portBox : form.dialNumber + ":" + form.tcpPort,
             form.comment,
             "0",
-            "1",
+            std::string(list_texts::kEnabled),
             OperatorsField(form),
             std::to_string(NumberOr(form.hourBegin, -1)),
             std::to_string(NumberOr(form.hourEnd, -1)),
@@ -74,9 +77,11 @@ std::vector<bool> MarksOf(const std::string& field, const std::vector<std::strin
 
 }  // namespace
 
-std::string AnyOperatorField() { return std::string("\"") + kAnyOperator + "\""; }
+std::string AnyOperatorField() { return "\"" + std::string(list_texts::kAnyOperator) + "\""; }
 
-int ModemEditKindOf(const std::string& connection) { return connection == "TCP_IP" ? kTcpModem : kSerialModem; }
+int ModemEditKindOf(const std::string& connection) {
+    return connection == list_texts::kTcpIp ? kTcpModem : kSerialModem;
+}
 
 ModemEditKindLook ModemEditKindSwitch(int kind) {
     if (kind == kTcpModem) return {"TCP/IP адрес:", false, "", "Порт:", false, true, false, false};
@@ -99,29 +104,29 @@ std::variant<ModemEditRefusal, std::vector<std::string>> CheckModemEntry(const M
 
 ModemEditFilling FillModemEdit(const std::vector<std::string>& entry, const std::vector<std::string>& operatorLines) {
     ModemEditFilling filling;
-    const std::string* addressField = EntryField(entry, 1);
-    const std::string* comment = EntryField(entry, 2);
+    const std::string* addressField = FieldIfPresent(entry, ModemListEntry::kAddress);
+    const std::string* comment = FieldIfPresent(entry, ModemListEntry::kComment);
     if (!addressField || !comment) return filling;
     const SplitAddress split = SplitEntryAddress(*addressField);
     filling.comment = *comment;
-    const std::string* init = EntryField(entry, 8);
+    const std::string* init = FieldIfPresent(entry, ModemListEntry::kInitString);
     if (!init) return filling;
     filling.initString = *init;
     filling.tcpPort = split.port;
-    const std::string* speed = EntryField(entry, 9);
+    const std::string* speed = FieldIfPresent(entry, ModemListEntry::kSpeed);
     if (!speed) return filling;
     filling.speed = *speed;
-    const std::string* flags = EntryField(entry, 10);
+    const std::string* flags = FieldIfPresent(entry, ModemListEntry::kFlags);
     if (!flags || flags->empty()) return filling;
-    filling.tone = (*flags)[0] == 'T';
+    filling.tone = (*flags)[0] == ModemListEntry::kToneDialLetter;
     if (flags->size() < 2) return filling;
-    filling.rtsCts = (*flags)[1] == 'R';
+    filling.rtsCts = (*flags)[1] == ModemListEntry::kRtsCtsLetter;
     filling.address = split.address;
-    const std::string* begin = EntryField(entry, 6);
-    const std::string* end = EntryField(entry, 7);
+    const std::string* begin = FieldIfPresent(entry, ModemListEntry::kBeginHour);
+    const std::string* end = FieldIfPresent(entry, ModemListEntry::kEndHour);
     if (!begin || !end) return filling;
     filling.hours = HoursFromEntry(*begin, *end);
-    const std::string* operators = EntryField(entry, 5);
+    const std::string* operators = FieldIfPresent(entry, ModemListEntry::kOperators);
     if (!operators) return filling;
     filling.marks = MarksOf(*operators, operatorLines);
     return filling;

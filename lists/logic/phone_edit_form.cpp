@@ -1,6 +1,7 @@
 #include "lists/logic/phone_edit_form.h"
 
-#include "storage/whole_number.h"
+#include "storage/dial_list_entry.h"
+#include "storage/list_entry_texts.h"
 
 namespace {
 
@@ -35,16 +36,16 @@ std::optional<PhoneEditRefusal> CheckControls(const PhoneEditForm& form) {
 }
 
 std::vector<std::string> BuildEntry(const PhoneEditForm& form) {
-    static const char* const kConnections[] = {"DIRECT", "MODEM", "TCP_IP"};
+    static constexpr std::string_view kConnections[] = {list_texts::kDirect, list_texts::kModem, list_texts::kTcpIp};
     const std::string address = form.kind == kDirectDevice ? form.portBox
                                 : form.kind == kModemDevice ? form.dialNumber
                                                             : form.dialNumber + ":" + form.tcpPort;
-    return {kConnections[form.kind],
+    return {std::string(kConnections[form.kind]),
             address,
             form.comment,
             std::to_string(NumberOr(form.gateNumber, -1)),
-            "1",
-            form.kind == kModemDevice ? form.portBox : kAnyOperator,
+            std::string(list_texts::kEnabled),
+            form.kind == kModemDevice ? form.portBox : std::string(list_texts::kAnyOperator),
             std::to_string(NumberOr(form.hourBegin, -1)),
             std::to_string(NumberOr(form.hourEnd, -1)),
             *form.deviceType,
@@ -54,8 +55,8 @@ std::vector<std::string> BuildEntry(const PhoneEditForm& form) {
 }  // namespace
 
 int PhoneEditKindOf(const std::string& connection) {
-    if (connection == "MODEM") return kModemDevice;
-    if (connection == "TCP_IP") return kTcpDevice;
+    if (connection == list_texts::kModem) return kModemDevice;
+    if (connection == list_texts::kTcpIp) return kTcpDevice;
     return kDirectDevice;
 }
 
@@ -63,7 +64,7 @@ PhoneEditKindLook PhoneEditKindSwitch(int kind, const std::vector<std::string>& 
                                       const std::vector<std::string>& operators) {
     if (kind == kTcpDevice) return {"TCP/IP адрес:", false, "", "Порт:", true, false, false, false, "", {}, -1};
     if (kind == kModemDevice) {
-        std::vector<std::string> items{kAnyOperator};
+        std::vector<std::string> items{std::string(list_texts::kAnyOperator)};
         items.insert(items.end(), operators.begin(), operators.end());
         return {"Телефон:", false, "", "Оператор:", false, true, false, false,
                 "Если оператор задан и eсли есть модемы, обслуживающие этого оператора, то для связи будут "
@@ -87,31 +88,31 @@ GateNumberCheck CheckGateNumber(const std::string& text) {
 
 PhoneEditFilling FillPhoneEdit(int kind, const std::vector<std::string>& entry, const PhoneEditItems& items) {
     PhoneEditFilling filling;
-    const std::string* addressField = EntryField(entry, 1);
+    const std::string* addressField = FieldIfPresent(entry, DialListEntry::kAddress);
     if (!addressField) return filling;
     const SplitAddress split = SplitEntryAddress(*addressField);
-    const std::string* comment = EntryField(entry, 2);
+    const std::string* comment = FieldIfPresent(entry, DialListEntry::kComment);
     if (!comment) return filling;
     filling.comment = *comment;
-    const std::string* gate = EntryField(entry, 3);
+    const std::string* gate = FieldIfPresent(entry, DialListEntry::kGateway);
     if (!gate) return filling;
     filling.gateNumber = *gate;
     if (kind == kModemDevice) {
-        const std::string* op = EntryField(entry, 5);
+        const std::string* op = FieldIfPresent(entry, DialListEntry::kOperator);
         if (!op) return filling;
         const int index = ItemIndex(items.portBox, *op);
         filling.operatorIndex = index >= 0 ? index : 0;
     }
     filling.tcpPort = split.port;
     filling.address = split.address;
-    const std::string* begin = EntryField(entry, 6);
-    const std::string* end = EntryField(entry, 7);
+    const std::string* begin = FieldIfPresent(entry, DialListEntry::kBeginHour);
+    const std::string* end = FieldIfPresent(entry, DialListEntry::kEndHour);
     if (!begin || !end) return filling;
     filling.hours = HoursFromEntry(*begin, *end);
-    const std::string* type = EntryField(entry, 8);
+    const std::string* type = FieldIfPresent(entry, DialListEntry::kDeviceType);
     if (!type) return filling;
     filling.deviceTypeIndex = ItemIndex(items.deviceTypes, *type);
-    const std::string* group = EntryField(entry, 9);
+    const std::string* group = FieldIfPresent(entry, DialListEntry::kGroup);
     if (!group) return filling;
     filling.groupIndex = ItemIndex(items.groups, *group);
     return filling;

@@ -96,7 +96,3 @@ struct PhoneEditItems {
     std::vector<std::string> groups;
 };
 PhoneEditFilling FillPhoneEdit(int kind, const std::vector<std::string>& entry, const PhoneEditItems& items);
-
-// The one device type the editor offers, and the general group every list starts with.
-inline constexpr const char* kDeviceType = "Кернум";
-inline constexpr const char* kGeneralGroup = "Общая";

@@ -81,10 +81,8 @@ protected:
     }
 
     TCurData* Open(const std::vector<std::vector<std::string>>& devices, Port* callerLine = nullptr) {
-        window = new TCurData(main.get(), callerLine);
-        EXPECT_TRUE(window->IsInitialized());
-        for (const auto& device : devices) window->AddDevice(device);
-        window->Start();
+        window = TCurData::Open(main.get(), callerLine, devices);
+        EXPECT_FALSE(window.isNull());
         return window;
     }
     bool WaitForValues() {
@@ -171,6 +169,25 @@ TEST_F(CurDataWindowTest, ACloseDuringASlowPollWaitsForTheThreadAndThenFreesTheW
         return window.isNull();
     }));
     EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(10s));
+}
+
+TEST_F(CurDataWindowTest, ExitDuringAPollStopsThePollOnlyAndExitAfterItCloses) {
+    sim::Simulator device(CurrentValuesMeter("3"), Patience());
+    ASSERT_TRUE(device.StartTcp()) << device.Error();
+    device.Faults().Push(sim::Fault::Delay(3s), 1);
+    Open({Entry("TCP_IP", TcpAddress(device))});
+    ASSERT_TRUE(WaitFor([&] { return window->Cycle().PollRunning(); }));
+
+    window->Exit->click();
+    ASSERT_TRUE(WaitFor([&] { return window->MessageLabel->text() == "Ошибка связи. Ждите..."; }));
+    EXPECT_FALSE(window->IsClosed());
+    ASSERT_TRUE(WaitFor([&] { return window->Write->isEnabled(); })) << "the thread has ended";
+
+    window->Exit->click();
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }));
 }
 
 TEST_F(CurDataWindowTest, TabsChangeOnlyBetweenPolls) {

@@ -49,7 +49,10 @@ protected:
 
 TEST_F(OptionsDialogTest, ShowsTheSettingsOnItsPages) {
     EXPECT_EQ(dialog->windowTitle().toStdString(), "Настройки");
-    EXPECT_EQ(dialog->size(), QSize(451, 250));
+    EXPECT_GE(dialog->width(), 451);
+    EXPECT_GE(dialog->height(), 250);
+    for (QCheckBox* box : {dialog->RTS_CTC_CheckBox, dialog->ReadCurDataIfModemCheckBox, dialog->OnCurrentDataListCheckBox})
+        EXPECT_LE(box->sizeHint().width(), box->width()) << "the whole text shows: " << box->text().toStdString();
     EXPECT_EQ(dialog->PageControl1->currentIndex(), 0);
     const char* pages[] = {"Главные кнопки", "Связь", "Модемы", "Архиватор ТЕВ1", "Опрос по списку"};
     ASSERT_EQ(dialog->PageControl1->count(), 5);

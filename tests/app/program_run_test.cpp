@@ -3,10 +3,16 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "app/frm_main.h"
 #include "app/main_globals.h"
 #include "app/program_run.h"
+#include "platform/worker_register.h"
+#include "platform/worker_thread.h"
+#include "ports/port_manager.h"
 #include "fake_windows.h"
 #include "support/recording_ui_bridge.h"
 
@@ -23,6 +29,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && qobject_cast<TfrmMain*>(watched)) mainWindowShown = true;
         return false;
+    }
+};
+
+// Works until it is told to terminate, then ends.
+class BusyWorker final : public platform::WorkerThread {
+protected:
+    void Execute() override {
+        while (!Terminated()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 };
 
@@ -178,6 +192,45 @@ TEST_F(ProgramRunTest, WithoutAnAutomaticModeTheProgramRunsUntilTheMainWindowClo
         EXPECT_TRUE(watcher.mainWindowShown);
         EXPECT_EQ(interactive.requests.size(), std::string(commandLine) == "/2" ? 1u : 0u);
     }
+}
+
+// The mode's window leaves another window behind whose worker still runs, and the user
+// answers No to the question whether to close: nothing else happens, the program runs on with
+// its port manager until the user closes it for good.
+TEST_F(ProgramRunTest, AnAutomaticModeWhoseCloseIsRefusedRunsOnUntilTheProgramCloses) {
+    WindowRequests automatic;
+    ChildWindowMakers makers = automatic.Makers();
+    makers.dialListWindow = [](MyBaseForm* opener) {
+        auto* window = new FakeChild(opener);
+        QTimer::singleShot(0, window, [window, opener] {
+            (new FakeChild(opener))->ShowForm();
+            EXPECT_TRUE((new BusyWorker)->Start());
+            window->CloseForm();
+        });
+        return window;
+    };
+    bridge.Answer(platform::MessageResult::No);
+    bool portManagerAfterNo = false;
+    QTimer closeForGood;
+    QObject::connect(&closeForGood, &QTimer::timeout, [&] {
+        if (bridge.Messages().empty() || !frmMain) return;
+        closeForGood.stop();
+        portManagerAfterNo = GlobalPortManager != nullptr;
+        bridge.Answer(platform::MessageResult::Yes);
+        frmMain->close();
+    });
+    closeForGood.start(10);
+
+    const int exitCode = Run("/8", makers);
+    const int workersLeft = platform::WorkerRegister::Global().Count();
+    // Whatever the outcome, no worker is left for the tests after this one.
+    platform::WorkerRegister::Global().TerminateAll();
+    ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(5)));
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(bridge.Messages().size(), 2u);  // asked, refused; asked again, agreed
+    EXPECT_TRUE(portManagerAfterNo);
+    EXPECT_EQ(workersLeft, 0);
+    EXPECT_EQ(frmMain, nullptr);
 }
 
 }  // namespace

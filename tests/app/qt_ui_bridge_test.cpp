@@ -105,6 +105,10 @@ TEST(QtUiBridge, OnTheWindowThreadTheBoxIsShownDirectly) {
          QMessageBox::Cancel, QMessageBox::Information, platform::MessageResult::Cancel},
         {platform::MessageIcon::Question, platform::MessageButtons::YesNo, platform::MessageResult::No,
          QMessageBox::Yes, QMessageBox::Question, platform::MessageResult::Yes},
+        {platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel, platform::MessageResult::Yes,
+         QMessageBox::Cancel, QMessageBox::Question, platform::MessageResult::Cancel},
+        {platform::MessageIcon::Question, platform::MessageButtons::YesNoCancel, platform::MessageResult::Yes,
+         QMessageBox::No, QMessageBox::Question, platform::MessageResult::No},
     };
     for (const auto& example : cases) {
         SeenBox seen;

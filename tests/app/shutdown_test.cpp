@@ -81,7 +81,7 @@ TEST_F(ShutdownTest, AnsweringNoKeepsEverythingRunning) {
     FakeChild* child = OpenChild(0);
     std::atomic<bool> ended{false};
     auto* worker = new LateWorker(0ms, ended);
-    worker->Start();
+    ASSERT_TRUE(worker->Start());
     bridge.Answer(platform::MessageResult::No);
 
     EXPECT_FALSE(main->close());
@@ -112,7 +112,7 @@ TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
     });
     std::atomic<bool> ended{false};
     auto* worker = new LateWorker(150ms, ended);
-    worker->Start();
+    ASSERT_TRUE(worker->Start());
     ASSERT_NE(GlobalPortManager, nullptr);
     Port* line = GlobalPortManager->GetSocket("127.0.0.1:1");
     ASSERT_NE(line, nullptr);
@@ -145,7 +145,7 @@ TEST(ShutdownDeathTest, WorkersThatNeverEndMakeTheProcessEndAtOnceWithItsExitCod
             main.show();
             (new FakeChild(&main))->ShowForm();
             std::atomic<bool> ended{false};
-            (new LateWorker(-1ms, ended))->Start();
+            EXPECT_TRUE((new LateWorker(-1ms, ended))->Start());
             ProgramExitCode = 2;
             main.close();
             // Reaching this line means the windows were torn down under a running worker.

@@ -80,7 +80,7 @@ TEST_F(ReadCurDataThreadTest, OpensAClosedLineReadsAndHandsOverTheRecords) {
         ASSERT_TRUE(serial ? device.StartPty() : device.StartTcp()) << device.Error();
         std::unique_ptr<Port> line = serial ? std::unique_ptr<Port>(std::make_unique<RS232>(19200, false))
                                             : std::make_unique<TSocket>();
-        new ReadCurDataThread(true, serial ? device.SlavePath() : Address(device), line.get(), 0, log.Handler());
+        ReadCurDataThread::Launch(true, serial ? device.SlavePath() : Address(device), line.get(), 0, log.Handler());
         EXPECT_EQ(log.WaitForEnd(), (std::vector<int>{1, 3, 4, 5}));
         EXPECT_EQ(line->state.load(), kPortConnected);
         const CurDataRecords records = log.Records();
@@ -96,7 +96,7 @@ TEST_F(ReadCurDataThreadTest, AConnectedLineIsUsedAsItIs) {
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
     ASSERT_TRUE(line.Open(Address(device)));
-    new ReadCurDataThread(false, "not opened again", &line, 0, events.Handler());
+    ReadCurDataThread::Launch(false, "not opened again", &line, 0, events.Handler());
     EXPECT_EQ(events.WaitForEnd(), (std::vector<int>{1, 3, 4, 5}));
 }
 
@@ -104,7 +104,7 @@ TEST_F(ReadCurDataThreadTest, SelectsTheDeviceBehindAGateway) {
     sim::Simulator device({CurrentValuesMeter("behind 5", 5)}, Patience());
     ASSERT_TRUE(device.StartTcp()) << device.Error();
     TSocket line;
-    new ReadCurDataThread(true, Address(device), &line, 5, events.Handler());
+    ReadCurDataThread::Launch(true, Address(device), &line, 5, events.Handler());
     EXPECT_EQ(events.WaitForEnd(), (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(events.Records().current.DeviceNumber, "behind 5");
 }
@@ -129,7 +129,7 @@ TEST_F(ReadCurDataThreadTest, FailuresEndWithTheirCode) {
         device.Faults().Push(c.fault, 20);
         // A silent meter costs a second per attempt, not the long wait of a real line.
         ShortWaitTcpLine line;
-        new ReadCurDataThread(true, Address(device), &line, c.gateNumber, log.Handler());
+        ReadCurDataThread::Launch(true, Address(device), &line, c.gateNumber, log.Handler());
         EXPECT_EQ(log.WaitForEnd(), c.codes);
     }
 }
@@ -142,7 +142,7 @@ TEST_F(ReadCurDataThreadTest, ALineThatCannotBeOpenedEndsWith100Only) {
         address = Address(device);
     }  // nobody listens there any more
     TSocket line;
-    new ReadCurDataThread(true, address, &line, 0, events.Handler());
+    ReadCurDataThread::Launch(true, address, &line, 0, events.Handler());
     EXPECT_EQ(events.WaitForEnd(), (std::vector<int>{1, 100}));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ReadCurDataThreadTest, ATerminateBeforeTheReadEndsWith104) {
             thread->Terminate();
         }
     });
-    thread = new ReadCurDataThread(true, Address(device), &line, 5, events.Handler());
+    thread = ReadCurDataThread::Launch(true, Address(device), &line, 5, events.Handler());
     started.unlock();
     EXPECT_EQ(events.WaitForEnd(), (std::vector<int>{1, 2, 104, 5}));
     EXPECT_TRUE(device.Log().Received().size() > 0) << "the gateway was asked before the thread gave up";

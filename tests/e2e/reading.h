@@ -53,8 +53,6 @@ public:
 
     void Start(Port* line, const std::filesystem::path& folder, const ReadingOptions& options, CodeHook onCode = {}) {
         onCode_ = std::move(onCode);
-        // Whatever another test left installed, the job runs the program's own read sequence.
-        InstallReadJobBodies(DefaultReadJobBodies());
         std::lock_guard<std::mutex> guard(lock_);
         job_ = LorvenixiveDataClass::Launch(
             0, false, "", line, options.gateNumber, [this](int, int code) { OnCode(code); }, options.readAll,

@@ -14,6 +14,7 @@ namespace {
 
 using platform::IniEntry;
 using platform::IniFile;
+using platform::IniSnapshot;
 using platform::IniText;
 
 std::string ReadBytes(const std::filesystem::path& path) {
@@ -125,6 +126,7 @@ TEST_F(IniFileTest, ReadsAFileTheWayTheWindowsReaderDoes) {
         "; Comment=not a key",
         "no equals sign",
         "Equals=a=b",
+        "Bracket=[not a header]",
         "[Header only]",
         "[options]",
         "Later=from the second copy of the section",
@@ -135,25 +137,58 @@ TEST_F(IniFileTest, ReadsAFileTheWayTheWindowsReaderDoes) {
         std::string bytes;
         for (const std::string& line : lines) bytes += line + lineEnd;
         bytes.resize(bytes.size() - std::string(lineEnd).size());  // the last line has no line end
-        IniText text = IniText::Parse(bytes);
         const std::pair<std::string, std::string> expected[] = {
             {"Spaced", "value with blanks"}, {"Quoted", "  kept blanks  "},
             {"Single", "x"},                 {"Unmatched", "\"abc"},
             {"Inner", "a \"b\" c"},          {"Empty", ""},
             {"Twice", "first"},              {"Equals", "a=b"},
-            {"Later", "from the second copy of the section"},
+            {"Bracket", "[not a header]"},   {"Later", "from the second copy of the section"},
         };
-        for (const auto& [key, value] : expected) EXPECT_EQ(text.ReadString("Options", key, "-"), value) << key;
-        EXPECT_EQ(text.ReadString("Options", "; Comment", "-"), "-");
-        EXPECT_EQ(text.ReadString("Оператор", "имя", "-"), "Пётр");
-        EXPECT_EQ(text.ReadKeys("Options"), (std::vector<std::string>{"Spaced", "Quoted", "Single", "Unmatched", "Inner",
-                                                                       "Empty", "Twice", "Equals", "Later"}));
-        EXPECT_TRUE(text.SectionExists("OPTIONS"));
-        EXPECT_FALSE(text.SectionExists("Header only"));  // a header without keys
-        EXPECT_FALSE(text.SectionExists("Absent"));
+        // The editable text and the read-only snapshot read by the same rules.
+        auto checkReader = [&](const auto& text, const char* reader) {
+            for (const auto& [key, value] : expected) EXPECT_EQ(text.ReadString("Options", key, "-"), value) << reader << key;
+            EXPECT_EQ(text.ReadString("Options", "; Comment", "-"), "-") << reader;
+            EXPECT_EQ(text.ReadString("Оператор", "имя", "-"), "Пётр") << reader;
+            EXPECT_EQ(text.ReadKeys("Options"), (std::vector<std::string>{"Spaced", "Quoted", "Single", "Unmatched",
+                                                                           "Inner", "Empty", "Twice", "Equals", "Bracket",
+                                                                           "Later"}))
+                << reader;
+            EXPECT_TRUE(text.SectionExists("OPTIONS")) << reader;
+            EXPECT_FALSE(text.SectionExists("Header only")) << reader;  // a header without keys
+            EXPECT_FALSE(text.SectionExists("Absent")) << reader;
+        };
+        IniText text = IniText::Parse(bytes);
+        checkReader(text, "text ");
+        checkReader(IniSnapshot::Parse(bytes), "snapshot ");
         // Read back from its own serialisation, the text says the same.
         EXPECT_EQ(IniText::Parse(text.Serialize()).ReadSection("Options"), text.ReadSection("Options"));
     }
+}
+
+// A snapshot is the file as it was when taken: a later write, ours or another program's, is
+// seen by the next snapshot and every direct read, not by the earlier snapshot.
+TEST_F(IniFileTest, ASnapshotKeepsTheFileAsItWasAndTheNextOneSeesEveryWrite) {
+    IniFile ini(path_);
+    ASSERT_TRUE(ini.WriteString("Options", "Speed", "9600"));
+    const IniSnapshot before = ini.Snapshot();
+    ASSERT_TRUE(ini.WriteString("Options", "Speed", "19200"));
+    EXPECT_EQ(before.ReadString("Options", "Speed", "-"), "9600");
+    EXPECT_EQ(ini.Snapshot().ReadString("Options", "Speed", "-"), "19200");
+    EXPECT_EQ(ini.ReadString("Options", "Speed", "-"), "19200");
+
+    // Another program rewrites the file in place.
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << "[Options]\r\nSpeed=4800\r\n";
+    EXPECT_EQ(ini.Snapshot().ReadString("options", "speed", "-"), "4800");
+
+    // Copies and moves of a snapshot keep reading, short section names included.
+    std::ofstream(path_, std::ios::binary | std::ios::trunc) << "[A]\r\nk=1\r\n[B]\r\nk=2\r\n";
+    IniSnapshot copy = ini.Snapshot();
+    IniSnapshot moved = std::move(copy);
+    const IniSnapshot copied = moved;
+    moved = IniSnapshot();
+    EXPECT_EQ(copied.ReadString("b", "K", "-"), "2");
+    EXPECT_EQ(moved.ReadString("b", "K", "-"), "-");
+    EXPECT_EQ(IniFile(folder_ / "absent.ini").Snapshot().ReadSection("A"), std::vector<platform::IniEntry>{});
 }
 
 // Values the reader's stripping would change are written so that both readers give them back.

@@ -3,7 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <vector>
+
+#include <pthread.h>
 
 #include "platform/worker_register.h"
 #include "platform/worker_thread.h"
@@ -38,7 +42,7 @@ TEST(WorkerThread, StaysRegisteredUntilTerminatedThenFreesItself) {
     std::atomic<bool> ran{false};
     auto* worker = new WaitingWorker(ran);
     EXPECT_EQ(workers.Count(), 1);  // registered on the creating thread, before it runs
-    worker->Start();
+    ASSERT_TRUE(worker->Start());
     EXPECT_FALSE(workers.WaitEmpty(100ms));
     workers.TerminateAll();
     EXPECT_TRUE(workers.WaitEmpty(5s));
@@ -47,8 +51,80 @@ TEST(WorkerThread, StaysRegisteredUntilTerminatedThenFreesItself) {
 
 TEST(WorkerThread, AnExceptionEndsOnlyTheWorker) {
     auto& workers = platform::WorkerRegister::Global();
-    (new ThrowingWorker)->Start();
+    ASSERT_TRUE((new ThrowingWorker)->Start());
     EXPECT_TRUE(workers.WaitEmpty(5s));
+}
+
+// Refuses every new thread while it lives: the default stack of a thread is made larger than
+// any machine can map, so pthread_create fails as it does when the system is out of threads.
+class NoNewThreads {
+public:
+    NoNewThreads() {
+        pthread_getattr_default_np(&saved_);
+        pthread_attr_t huge;
+        pthread_attr_init(&huge);
+        pthread_attr_setstacksize(&huge, size_t{1} << 46);
+        pthread_setattr_default_np(&huge);
+        pthread_attr_destroy(&huge);
+    }
+    ~NoNewThreads() {
+        pthread_setattr_default_np(&saved_);
+        pthread_attr_destroy(&saved_);
+    }
+
+private:
+    pthread_attr_t saved_;
+};
+
+class DestroyedWorker final : public platform::WorkerThread {
+public:
+    explicit DestroyedWorker(std::atomic<bool>& destroyed) : destroyed_(destroyed) {}
+    ~DestroyedWorker() override { destroyed_ = true; }
+
+protected:
+    void Execute() override {}
+
+private:
+    std::atomic<bool>& destroyed_;
+};
+
+TEST(WorkerThread, AWorkerWhoseThreadCannotStartLeavesTheRegisterAndSaysSo) {
+    auto& workers = platform::WorkerRegister::Global();
+    std::atomic<bool> destroyed{false};
+    bool started = true;
+    {
+        NoNewThreads refused;
+        started = (new DestroyedWorker(destroyed))->Start();
+    }
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(workers.Count(), 0);
+}
+
+// Never started: it only notes when it is told to terminate.
+class NotingWorker final : public platform::WorkerThread {
+public:
+    NotingWorker(int number, std::vector<int>& order) : number_(number), order_(order) {}
+    void Terminate() override {
+        order_.push_back(number_);
+        WorkerThread::Terminate();
+    }
+
+protected:
+    void Execute() override {}
+
+private:
+    int number_;
+    std::vector<int>& order_;
+};
+
+TEST(WorkerRegister, TerminatesTheLastRegisteredFirst) {
+    std::vector<int> order;
+    std::vector<std::unique_ptr<NotingWorker>> workers;
+    for (int number = 1; number <= 3; ++number) workers.push_back(std::make_unique<NotingWorker>(number, order));
+    platform::WorkerRegister::Global().TerminateAll();
+    EXPECT_EQ(order, std::vector<int>({3, 2, 1}));
+    for (const auto& worker : workers) EXPECT_TRUE(worker->Terminated());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "ports/tsocket.h"
 #include "storage/global_settings.h"
 #include "support/loopback_peer.h"
+#include "support/pty_pair.h"
 #include "support/recording_ui_bridge.h"
 
 using namespace std::chrono_literals;
@@ -101,6 +102,32 @@ TEST_F(PortManagerTest, StopAllEndsAReadBlockedOnAnotherThreadThenCloseAllFreesE
     EXPECT_TRUE(peer.Receive(1, 2s).empty());  // the socket was closed
     EXPECT_NE(manager.GetSocket(listener.ConnectString()), nullptr);
     EXPECT_NE(manager.GetSerialPort("COM3", 19200, false), nullptr);
+}
+
+// The port is free again only once CloseAll has closed its line: a thread that takes it at
+// the first moment it can gets a line that opens, not one that finds the device still held.
+TEST_F(PortManagerTest, APortThatCloseAllClosesIsHandedOutAgainOnlyOnceItsLineIsGone) {
+    RecordingUiBridge ui;
+    PtyPair pty;
+    Port* line = manager.GetSerialPort(pty.SlavePath(), 19200, false);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->Open(pty.SlavePath()));
+
+    std::atomic<bool> closing{false};
+    std::thread closer([&] {
+        closing = true;
+        manager.CloseAll();
+    });
+    while (!closing) std::this_thread::yield();
+    Port* again = nullptr;
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (again == nullptr && std::chrono::steady_clock::now() < deadline)
+        again = manager.GetSerialPort(pty.SlavePath(), 19200, false);
+    const bool opened = again != nullptr && again->Open(pty.SlavePath());
+    closer.join();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(opened) << "error " << again->GetError();
+    EXPECT_TRUE(ui.Messages().empty());
 }
 
 TEST_F(PortManagerTest, ThreadsTakingAndGivingBackNeverExceedTheLimit) {

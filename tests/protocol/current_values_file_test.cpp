@@ -171,6 +171,14 @@ TEST_F(CurrentValuesFile, AMeterWithoutAReaderClassGivesNoFile) {
     EXPECT_TRUE(ui_.Messages().empty());
 }
 
+// A number-less file "_CUR.DAT" would belong to no meter, and every such meter would
+// overwrite it.
+TEST_F(CurrentValuesFile, AMeterWithoutANumberGivesNoFile) {
+    EXPECT_FALSE(Save(JwMeter(""), true));
+    EXPECT_TRUE(FolderNames(folder_).empty());
+    EXPECT_TRUE(ui_.Messages().empty());
+}
+
 TEST_F(CurrentValuesFile, AFailedReadingLeavesTheOldFileAsItWas) {
     const fs::path target = folder_ / "77_CUR.DAT";
     WriteWhole(target, "old\r\n");

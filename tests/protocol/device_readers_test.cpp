@@ -467,11 +467,11 @@ TEST(DeviceReaders, DeviceNumberIsTheBlockUpToAZeroAtMost19Characters) {
     EXPECT_EQ(number, "before");
 }
 
-TEST(DeviceReaders, ReadCurrentValuesFailsWithoutAReaderAndKeepsWhatCameBeforeAFailure) {
+TEST(DeviceReaders, ReadCurrentValuesGivesZerosWithoutAReaderAndKeepsWhatCameBeforeAFailure) {
     {
-        SCOPED_TRACE("identification word 1 without bit 3: no reader class, no reading");
+        SCOPED_TRACE("identification word 1 without bit 3: no reader class, zero values");
         const Reading reading = ReadMeter(MeterWithWords(0x0100, 0));
-        EXPECT_FALSE(reading.ok);
+        EXPECT_TRUE(reading.ok);
         EXPECT_EQ(reading.current.Systems, 0);
         EXPECT_EQ(reading.current.DeviceNumber, "");
     }

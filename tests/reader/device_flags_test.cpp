@@ -19,10 +19,8 @@ using Job = LorvenixiveDataClass;
 
 // The members are the job's own, so they are exercised inside a job, on its thread.
 void RunInJob(const std::function<void(Job&)>& body) {
-    InstallReadJobBodies({body, nullptr});
-    Job::Launch(0, false, "", nullptr, 0, nullptr, false, false, 0);
+    Job::Launch(0, false, "", nullptr, 0, nullptr, false, false, 0, {}, body);
     ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s));
-    InstallReadJobBodies(DefaultReadJobBodies());
 }
 
 struct NamedFlag {

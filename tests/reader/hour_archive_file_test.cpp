@@ -47,7 +47,6 @@ protected:
         platform::SetDecimalSeparator(',');
     }
     void TearDown() override {
-        InstallReadJobBodies({});
         platform::SetDecimalSeparator('.');
     }
 

@@ -23,7 +23,6 @@ inline bool RunInJob(Port* line, const std::filesystem::path& folder,
     std::mutex lock;
     std::condition_variable ended;
     bool done = false;
-    InstallReadJobBodies({body, nullptr});
     LorvenixiveDataClass::Launch(
         1, false, "", line, 0,
         [&](int, int code) {
@@ -32,7 +31,7 @@ inline bool RunInJob(Port* line, const std::filesystem::path& folder,
             done = true;
             ended.notify_all();
         },
-        false, true, 0, folder);
+        false, true, 0, folder, body);
     bool inTime = false;
     {
         std::unique_lock<std::mutex> guard(lock);
@@ -40,6 +39,5 @@ inline bool RunInJob(Port* line, const std::filesystem::path& folder,
     }
     // The job touches the handler's captures until it has freed itself.
     inTime = platform::WorkerRegister::Global().WaitEmpty(limit) && inTime;
-    InstallReadJobBodies({});
     return inTime;
 }

@@ -91,7 +91,6 @@ protected:
         platform::SetDecimalSeparator(',');
     }
     void TearDown() override {
-        InstallReadJobBodies({});
         platform::SetDecimalSeparator('.');
     }
 

@@ -76,14 +76,13 @@ protected:
     ReadJobTest() { GlobalPortManager = &manager; }
     ~ReadJobTest() override {
         EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s)) << "a job never ended";
-        InstallReadJobBodies({});
         GlobalPortManager = nullptr;
     }
 
     LorvenixiveDataClass* Launch(bool ownPort, const std::string& connect, Port* line,
                                  int connectType = 0) {
         return LorvenixiveDataClass::Launch(7, ownPort, connect, line, 0, progress.Handler(),
-                                            false, true, connectType);
+                                            false, true, connectType, {}, body);
     }
     // A TCP line from the manager, as the windows take it for a job that opens it itself.
     Port* TakeSocket(const std::string& connect) {
@@ -102,19 +101,19 @@ protected:
     RecordingUiBridge bridge;
     TPortManager manager;
     ProgressRecorder progress;
+    ReadJobBody body;  // what the jobs of Launch run
 };
 
 TEST_F(ReadJobTest, ASuccessfulReadReportsItsCodesBetweenStartAndEnd) {
     LoopbackListener listener;
     std::atomic<int> stateSeenByBody{0};
-    InstallReadJobBodies({[&](LorvenixiveDataClass& job) {
-                              stateSeenByBody = job.Channel->state.load();
-                              job.SetProgress(kStatusDevice);
-                              job.DeviceNumber = "12345";
-                              job.SetProgress(kStatusNumberReceived);
-                              job.SetProgress(kStatusDone);
-                          },
-                          nullptr});
+    body = [&](LorvenixiveDataClass& job) {
+        stateSeenByBody = job.Channel->state.load();
+        job.SetProgress(kStatusDevice);
+        job.DeviceNumber = "12345";
+        job.SetProgress(kStatusNumberReceived);
+        job.SetProgress(kStatusDone);
+    };
     Launch(true, listener.ConnectString(), TakeSocket(listener.ConnectString()));
     ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
     EXPECT_EQ(progress.Codes(), std::vector<int>({1, 3, 6, 5, 22, 21}));
@@ -127,7 +126,7 @@ TEST_F(ReadJobTest, ASuccessfulReadReportsItsCodesBetweenStartAndEnd) {
 TEST_F(ReadJobTest, ALineThatFailsToOpenEndsWithOneFailureCode) {
     RefusingLoopbackPort refusing;
     std::atomic<bool> bodyRan{false};
-    InstallReadJobBodies({[&](LorvenixiveDataClass&) { bodyRan = true; }, nullptr});
+    body = [&](LorvenixiveDataClass&) { bodyRan = true; };
     Launch(true, refusing.ConnectString(), TakeSocket(refusing.ConnectString()));
     ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
     EXPECT_EQ(progress.Codes(), std::vector<int>({1, 100, 22, 21}));
@@ -136,10 +135,19 @@ TEST_F(ReadJobTest, ALineThatFailsToOpenEndsWithOneFailureCode) {
     EXPECT_TRUE(GivenBack(refusing.ConnectString()));
 }
 
+TEST_F(ReadJobTest, AJobToldToOpenALineItWasNotGivenFailsWithoutGivingOneBack) {
+    std::atomic<bool> bodyRan{false};
+    body = [&](LorvenixiveDataClass&) { bodyRan = true; };
+    Launch(true, "127.0.0.1:1", nullptr);
+    ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
+    EXPECT_EQ(progress.Codes(), std::vector<int>({1, 100, 21}));
+    EXPECT_FALSE(bodyRan);
+}
+
 TEST_F(ReadJobTest, TerminateEndsTheWaitForADiallingLine) {
     DiallingLine line;  // not the manager's: it leaves the line to the test
     std::atomic<bool> bodyRan{false};
-    InstallReadJobBodies({[&](LorvenixiveDataClass&) { bodyRan = true; }, nullptr});
+    body = [&](LorvenixiveDataClass&) { bodyRan = true; };
     LorvenixiveDataClass* job = Launch(true, "84951234567", &line);
     ASSERT_TRUE(progress.WaitFor(kStatusOpeningChannel));
     EXPECT_FALSE(progress.WaitFor(kStatusJobEnded, 300ms));  // still waiting for the dial
@@ -168,14 +176,13 @@ TEST_F(ReadJobTest, StopAndTerminateDuringAHangingConnectSendNoFailureCode) {
 
 TEST_F(ReadJobTest, AStopDuringATransferEndsTheJobWithItsEndCodes) {
     LoopbackListener listener;
-    InstallReadJobBodies({[](LorvenixiveDataClass& job) {
-                              job.SetProgress(kStatusDevice);
-                              unsigned got = 0;
-                              job.Channel->Read(job.RecvData, 16, got);  // blocks until stopped
-                              if (job.Terminated()) return;
-                              job.SetProgress(kStatusNoDevice);
-                          },
-                          nullptr});
+    body = [](LorvenixiveDataClass& job) {
+        job.SetProgress(kStatusDevice);
+        unsigned got = 0;
+        job.Channel->Read(job.RecvData, 16, got);  // blocks until stopped
+        if (job.Terminated()) return;
+        job.SetProgress(kStatusNoDevice);
+    };
     Port* line = TakeSocket(listener.ConnectString());
     LorvenixiveDataClass* job = Launch(true, listener.ConnectString(), line);
     LoopbackPeer peer = listener.Accept(2s);
@@ -204,16 +211,15 @@ TEST_F(ReadJobTest, TheWatchdogMayTickWhileTheJobGivesItsLineBack) {
     std::atomic<LorvenixiveDataClass*> running{nullptr};
     std::atomic<bool> ticking{true};
     std::thread watchdog;
-    InstallReadJobBodies({[&](LorvenixiveDataClass& job) {
-                              running = &job;
-                              watchdog = std::thread([&] {
-                                  while (ticking.load()) {
-                                      running.load()->ChannelTick();
-                                      running.load()->ChannelIdleTime();
-                                  }
-                              });
-                          },
-                          nullptr});
+    body = [&](LorvenixiveDataClass& job) {
+        running = &job;
+        watchdog = std::thread([&] {
+            while (ticking.load()) {
+                running.load()->ChannelTick();
+                running.load()->ChannelIdleTime();
+            }
+        });
+    };
     // Like the poll window, the test forgets the job on its code 21.
     progress.onCode = [&](int code) {
         if (code != kStatusJobEnded) return;
@@ -232,15 +238,14 @@ TEST_F(ReadJobTest, AJobOnALineItDoesNotOwnNeverOpensWaitsForOrGivesItBack) {
         std::vector<int> codes;
     };
     const Case cases[] = {
-        {0, {1, 3, 21}},  // a serial device: the device read
-        {2, {1, 3, 21}},  // TCP: the device read
-        {4, {1, 4, 21}},  // the archiver download
+        {0, {1, 3, 104, 21}},  // a serial device: the device read
+        {2, {1, 3, 104, 21}},  // TCP: the device read
+        {4, {1, 4, 104, 21}},  // the archiver download
     };
-    InstallReadJobBodies({[](LorvenixiveDataClass& job) { job.SetProgress(kStatusDevice); },
-                          [](LorvenixiveDataClass& job) { job.SetProgress(kStatusArchiver); }});
     for (const Case& c : cases) {
         ProgressRecorder recorder;
         DiallingLine line;  // a job that waited for it would never end
+        // The program's body of the kind, which finds no device on a line that never answers.
         LorvenixiveDataClass::Launch(0, false, "", &line, 0, recorder.Handler(), true, true,
                                      c.connectType);
         ASSERT_TRUE(recorder.WaitFor(kStatusJobEnded)) << c.connectType;
@@ -251,7 +256,7 @@ TEST_F(ReadJobTest, AJobOnALineItDoesNotOwnNeverOpensWaitsForOrGivesItBack) {
 }
 
 TEST_F(ReadJobTest, WithoutABodyTheJobSendsOnlyItsStartAndEnd) {
-    InstallReadJobBodies({});
+    body = nullptr;
     DiallingLine line;
     Launch(false, "", &line);
     ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
@@ -260,11 +265,10 @@ TEST_F(ReadJobTest, WithoutABodyTheJobSendsOnlyItsStartAndEnd) {
 
 TEST_F(ReadJobTest, AnExceptionInTheBodyStillEndsWithTheEndCodes) {
     LoopbackListener listener;
-    InstallReadJobBodies({[](LorvenixiveDataClass& job) {
-                              job.SetProgress(kStatusDevice);
-                              throw std::runtime_error("device gone");
-                          },
-                          nullptr});
+    body = [](LorvenixiveDataClass& job) {
+        job.SetProgress(kStatusDevice);
+        throw std::runtime_error("device gone");
+    };
     Launch(true, listener.ConnectString(), TakeSocket(listener.ConnectString()));
     ASSERT_TRUE(progress.WaitFor(kStatusJobEnded));
     EXPECT_EQ(progress.Codes(), std::vector<int>({1, 3, 22, 21}));
@@ -274,25 +278,24 @@ TEST_F(ReadJobTest, AnExceptionInTheBodyStillEndsWithTheEndCodes) {
 
 TEST_F(ReadJobTest, AJobStartsWithEmptyFieldsAndItsOwnReceiveBuffer) {
     std::atomic<bool> checked{false};
-    InstallReadJobBodies({[&](LorvenixiveDataClass& job) {
-                              EXPECT_EQ(job.Channel, nullptr);
-                              EXPECT_EQ(job.RecvData, job.RecvBuffer.data() + 1);
-                              EXPECT_EQ(job.RecvBuffer.size(), 1026u);
-                              EXPECT_EQ(job.GateNumber, 5);
-                              EXPECT_TRUE(job.ReadAll);
-                              EXPECT_FALSE(job.ReadHourArchive);
-                              EXPECT_EQ(job.ConnectString, "COM4");
-                              EXPECT_TRUE(job.DeviceNumber.empty());
-                              EXPECT_EQ(job.MainFile, nullptr);
-                              EXPECT_EQ(job.HourMark | job.DayMark | job.MonthMark | job.JurnalMark, 0u);
-                              EXPECT_EQ(job.DevicesRead, 0);
-                              // Without a line the watchdog's calls do nothing.
-                              job.ChannelTick();
-                              EXPECT_EQ(job.ChannelIdleTime(), 0);
-                              checked = true;
-                          },
-                          nullptr});
-    LorvenixiveDataClass::Launch(3, false, "COM4", nullptr, 5, nullptr, true, false, 0);
+    body = [&](LorvenixiveDataClass& job) {
+        EXPECT_EQ(job.Channel, nullptr);
+        EXPECT_EQ(job.RecvData, job.RecvBuffer.data() + 1);
+        EXPECT_EQ(job.RecvBuffer.size(), 1026u);
+        EXPECT_EQ(job.GateNumber, 5);
+        EXPECT_TRUE(job.ReadAll);
+        EXPECT_FALSE(job.ReadHourArchive);
+        EXPECT_EQ(job.ConnectString, "COM4");
+        EXPECT_TRUE(job.DeviceNumber.empty());
+        EXPECT_EQ(job.MainFile, nullptr);
+        EXPECT_EQ(job.HourMark | job.DayMark | job.MonthMark | job.JurnalMark, 0u);
+        EXPECT_EQ(job.DevicesRead, 0);
+        // Without a line the watchdog's calls do nothing.
+        job.ChannelTick();
+        EXPECT_EQ(job.ChannelIdleTime(), 0);
+        checked = true;
+    };
+    LorvenixiveDataClass::Launch(3, false, "COM4", nullptr, 5, nullptr, true, false, 0, {}, body);
     ASSERT_TRUE(platform::WorkerRegister::Global().WaitEmpty(5s));  // runs and frees itself unheard
     EXPECT_TRUE(checked);
 }

@@ -23,6 +23,7 @@
 #include "reader/device_file_stem.h"
 #include "reader/device_in_reading.h"
 #include "sim/device_values.h"
+#include "sim/hour_records.h"
 #include "sim/meter_catalog.h"
 #include "support/recording_ui_bridge.h"
 #include "support/simulator_patience.h"
@@ -311,7 +312,10 @@ TEST_F(ReadSequence, TheDeviceNumberIsOneTextInEveryFileNameAndItsBytesInEveryHe
         const ReadingResult result = ReadDevice(device, folder.Path(), {.connectType = 2});
         ASSERT_TRUE(result.ended);
         EXPECT_EQ(result.codes.back(), kStatusJobEnded);
-        EXPECT_EQ(std::count(result.codes.begin(), result.codes.end(), kStatusDone), 1) << testing::PrintToString(result.codes);
+        // Without a number there is no current-values file to write.
+        const bool numbered = !c.bytes.empty();
+        EXPECT_EQ(result.codes.at(result.codes.size() - 2), numbered ? kStatusDone : kStatusCurrentFileFailed)
+            << testing::PrintToString(result.codes);
         EXPECT_EQ(result.deviceNumber, c.shown);
         EXPECT_EQ(result.dayFileName, stem + "_Days.ARH");
         EXPECT_EQ(result.oldDatesFileName, stem + "_OldDates.DAT");
@@ -324,7 +328,8 @@ TEST_F(ReadSequence, TheDeviceNumberIsOneTextInEveryFileNameAndItsBytesInEveryHe
                 EXPECT_EQ(FileBytes(entry.path()).substr(0, c.bytes.size() + 2), c.bytes + "\r\n") << name;
             }
         }
-        for (const char* suffix : {"_Days.ARH", "_OldDates.DAT", "_CUR.DAT"}) EXPECT_EQ(names.count(stem + suffix), 1u) << suffix;
+        for (const char* suffix : {"_Days.ARH", "_OldDates.DAT"}) EXPECT_EQ(names.count(stem + suffix), 1u) << suffix;
+        EXPECT_EQ(names.count(stem + "_CUR.DAT"), numbered ? 1u : 0u);
         // Nothing lands beside the folder.
         EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
     }
@@ -356,6 +361,58 @@ TEST_F(ReadSequence, MonthAndJournalArchivesAreReadByTheSameRulesAndKeepTheirMar
     EXPECT_NE(state.find(kConfigLine.substr(0, kConfigLine.size() - 1) + "\r\n0x24000501\r\n"), std::string::npos)
         << state;
     EXPECT_EQ(RecordLines(FileBytes(File(kNumber + "_Jurnal.DAT"))), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// A second reading of a meter with nothing new, where every record left in the archive has
+// the stamp of the mark (the archives stamped coarser than the device logs): the kind's
+// "nothing new" code, and no file touched.
+TEST_F(ReadSequence, ASecondReadingWithNothingNewSaysSoForKindsWithRecordsAtTheMark) {
+    struct Case {
+        const char* what;
+        sim::Series series;
+        bool journal;  // else the register hour archive
+        std::vector<int> first, second;
+        const char* file;
+    };
+    const Case cases[] = {
+        {"journal", sim::Series::JW, true, {1, 3, 6, 9, 12, 26, 24, 11, 20, 5, 21},
+         {1, 3, 6, 9, 12, 26, 24, 11, 17, 5, 21}, "_Jurnal.DAT"},
+        {"register hours", sim::Series::Register, false, {1, 3, 6, 8, 19, 26, 24, 5, 21},
+         {1, 3, 6, 8, 15, 26, 24, 5, 21}, "_Hours.REG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directory(folder.Path());
+        sim::DeviceDescription meter = sim::CatalogMeter(c.series, kNumber, {.journal = c.journal});
+        if (c.journal) {
+            for (uint8_t devType : {sim::kIdentDevType1, sim::kIdentDevType2})
+                meter.PutBytes(devType, sim::kIdentDevAddr, sim::kIdentCell2, sim::EncodeUnsigned(0x80000000, 4));
+            sim::SetJournalRecords(meter, {{0x16, 0x06, 0x10, 0x45, 0x24, 0x07}});
+        } else {
+            sim::RegisterHourRecord hour;
+            hour.stamp = {16, 6, 10, 24};
+            sim::SetHourRecords(meter, {sim::EncodeHourRecord(hour)});
+        }
+        SeedReadState(0);
+        const ReadingOptions options{.readHours = !c.journal};
+        {
+            sim::Simulator device(meter, Patience());
+            const ReadingResult first = ReadDevice(device, folder.Path(), options);
+            ASSERT_TRUE(first.ended);
+            EXPECT_EQ(first.codes, c.first) << device.Log().Dump();
+        }
+        const std::string written = FileBytes(File(kNumber + c.file));
+        sim::Simulator device(meter, Patience());
+        const ReadingResult second = ReadDevice(device, folder.Path(), options);
+        ASSERT_TRUE(second.ended);
+        EXPECT_EQ(second.codes, c.second);
+        EXPECT_EQ(FileBytes(File(kNumber + c.file)), written);
+    }
 }
 
 }  // namespace

@@ -174,6 +174,37 @@ TEST_F(OptionsFileTest, AFailedListWriteKeepsTheOldListAndNamesTheFile) {
     EXPECT_EQ(ReadBytes(path_), before);
 }
 
+// A load reads from one snapshot; a write after it, ours or another program's, is seen by the
+// next load and by every read of the settings object.
+TEST_F(OptionsFileTest, ASnapshotReadsTheFileAsItWasAndTheNextOneSeesEveryWrite) {
+    ASSERT_TRUE(options_.WriteInteger("RS232_Speed", 9600));
+    ASSERT_TRUE(options_.WriteStrings("GroupList", {"Школы"}));
+    const OptionsSnapshot before = options_.Snapshot();
+    ASSERT_TRUE(options_.WriteInteger("RS232_Speed", 19200));
+    ASSERT_TRUE(options_.WriteList("DialList", {kDevice}));
+
+    EXPECT_EQ(before.ReadInteger("RS232_Speed", 0), 9600);
+    EntryList none;
+    before.ReadList("DialList", none, 10);
+    EXPECT_TRUE(none.empty());
+    StringList groups;
+    before.ReadStrings("GroupList", groups);
+    EXPECT_EQ(groups, StringList{"Школы"});
+
+    EXPECT_EQ(options_.ReadInteger("RS232_Speed", 0), 19200);
+    const OptionsSnapshot after = options_.Snapshot();
+    EXPECT_EQ(after.ReadInteger("RS232_Speed", 0), 19200);
+    EntryList devices;
+    after.ReadList("DialList", devices, 10);
+    EXPECT_EQ(devices, EntryList{kDevice});
+
+    WriteFile("[Options]\r\nRS232_Speed=4800\r\nRS232_PortName=COM5\r\n");  // another program
+    const OptionsSnapshot next = options_.Snapshot();
+    EXPECT_EQ(next.ReadInteger("RS232_Speed", 0), 4800);
+    EXPECT_EQ(next.ReadString("RS232_PortName", ""), "COM5");
+    EXPECT_EQ(after.ReadInteger("RS232_Speed", 0), 19200);
+}
+
 TEST(OptionsWithoutFile, ReadsGiveDefaultsAndWritesFail) {
     TOptions options;
     EXPECT_EQ(options.ReadInteger("RS232_Speed", 19200), 19200);
@@ -184,6 +215,7 @@ TEST(OptionsWithoutFile, ReadsGiveDefaultsAndWritesFail) {
     EXPECT_TRUE(list.empty());
     EXPECT_FALSE(options.WriteInteger("RS232_Speed", 1));
     EXPECT_FALSE(options.WriteList("DialList", {}));
+    EXPECT_EQ(options.Snapshot().ReadInteger("RS232_Speed", 19200), 19200);
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "support/fixed_local_clock.h"
 
 namespace {
@@ -40,6 +43,23 @@ TEST(TimeHelpers, NowAndTheCurrentHourComeFromTheInstalledClock) {
     EXPECT_EQ(CurrentHour(), 22);
     clock.Set(LocalTimeOf(2024, 1, 16, 5, 59, 59));
     EXPECT_EQ(CurrentHour(), 5);
+}
+
+// The modem pool asks for the hour on worker threads while a test moves its clock.
+TEST(TimeHelpers, TheHourMayBeReadOnOneThreadWhileAnotherSetsTheClock) {
+    FixedLocalClock clock(LocalTimeOf(2024, 1, 15, 8));
+    std::atomic<bool> done{false};
+    std::atomic<int> strangeHours{0};
+    std::thread reader([&] {
+        while (!done) {
+            const int hour = CurrentHour();
+            if (hour != 8 && hour != 20) ++strangeHours;
+        }
+    });
+    for (int i = 0; i < 1000; ++i) clock.Set(LocalTimeOf(2024, 1, 15, i % 2 == 0 ? 20 : 8));
+    done = true;
+    reader.join();
+    EXPECT_EQ(strangeHours, 0);
 }
 
 }  // namespace

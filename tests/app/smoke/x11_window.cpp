@@ -1,8 +1,9 @@
 // Test tool: waits until a window with the given title is on an X display and asks it to
-// close the way a window manager does (WM_DELETE_WINDOW). Exit code 0 when the request was
-// sent, 1 when no such window appeared in time, 2 on a usage or display error.
+// close the way a window manager does (WM_DELETE_WINDOW), or with "destroy" destroys it outright
+// as the X server does when a window is forced away. Exit code 0 when the request was sent, 1
+// when no such window appeared in time, 2 on a usage or display error.
 //
-//   lorvenix_x11_window TITLE TIMEOUT_MS
+//   lorvenix_x11_window TITLE TIMEOUT_MS [destroy]
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -66,8 +67,9 @@ void AskToClose(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS\n", argv[0]);
+    const bool destroy = argc == 4 && std::string(argv[3]) == "destroy";
+    if (argc != 3 && !destroy) {
+        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS [destroy]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -86,7 +88,12 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 1;
     }
-    AskToClose(display, window);
+    if (destroy) {
+        XDestroyWindow(display, window);
+        XSync(display, False);
+    } else {
+        AskToClose(display, window);
+    }
     XCloseDisplay(display);
     return 0;
 }

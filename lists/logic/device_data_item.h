@@ -1,0 +1,78 @@
+#pragma once
+// One device of the poll by list: the record the poll window hands to the reading window
+// (DeviceDataParam) and the record of one row of the poll window (TDeviceDataItem), with the
+// row states.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/local_clock.h"
+#include "storage/options_file.h"
+
+class Port;
+class PollJob;
+
+// Row states. 101 to 103 are those of a running attempt; 3 is not used.
+enum DeviceRowState : int {
+    kRowWaiting = 0,
+    kRowDone = 1,
+    kRowFailed = 2,
+    kRowInterrupted = 4,
+    kRowNoModem = 5,
+    kRowConnecting = 101,
+    kRowTransferring = 102,
+    kRowFinishing = 103,
+};
+
+// Connection kinds of a device.
+constexpr int kConnectSerial = 0;
+constexpr int kConnectModem = 1;
+constexpr int kConnectTcp = 2;
+
+struct DeviceDataParam {
+    int ConnectType = kConnectSerial;
+    std::string Address;
+    std::string Comment;
+    std::string Operator;
+    int BeginHour = 0;
+    int EndHour = 24;
+    uint8_t GateNumber = 0;
+    std::string DeviceType;
+};
+
+class TDeviceDataItem {
+public:
+    TDeviceDataItem();
+    ~TDeviceDataItem();
+    TDeviceDataItem(const TDeviceDataItem&) = delete;
+    TDeviceDataItem& operator=(const TDeviceDataItem&) = delete;
+
+    // A row for a device entry of the device list.
+    static std::unique_ptr<TDeviceDataItem> FromEntry(const FieldList& entry);
+    // The device fields, as the reading window takes them.
+    DeviceDataParam Param() const;
+    // Empties the device number and the date texts and sets the state to waiting.
+    void ClearResults();
+
+    int ConnectType = kConnectSerial;
+    std::string Address;
+    std::string Comment;
+    std::string Operator;
+    int BeginHour = 0;
+    int EndHour = 24;
+    uint8_t GateNumber = 0;
+    std::string DeviceType;
+    std::string Group;
+    platform::LocalTime NextTime{};
+    std::string DeviceNumber;
+    std::string DayBeginText, DayEndText;
+    std::string HourBeginText, HourEndText;
+    std::string JurnalDateText;
+    int State = kRowWaiting;
+    std::vector<std::string> Log;  // kept in memory only
+    int Attempts = 0;
+    Port* Channel = nullptr;  // the line of the running attempt, until the job announces its return
+    std::unique_ptr<PollJob> Reader;  // the attached job; the job itself frees itself
+};

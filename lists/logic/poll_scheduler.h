@@ -1,0 +1,109 @@
+#pragma once
+// The poll by list without its window: the rows of the devices, the one-second tick that starts
+// the rows whose turn has come as long as lines are granted and stops jobs that went silent,
+// the progress handling that moves each row through its states and plans its next attempt,
+// and the run state. Everything here runs on the user-interface thread; the jobs report
+// through it while they wait.
+//
+// A line freed by a job that ends is used again at once: the end of a job runs the start pass
+// of the tick, under every rule of the tick (hours, attempts, the port manager's cap), instead
+// of leaving the line idle until the next tick.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lists/logic/device_data_item.h"
+#include "lists/logic/poll_services.h"
+#include "storage/options_file.h"
+
+class HourWindows;
+
+class PollScheduler {
+public:
+    // Jobs whose line has had no received byte for more ticks than this are stopped.
+    static constexpr int kMaxIdleTicks = 180;
+
+    struct Row {
+        std::unique_ptr<TDeviceDataItem> item;
+        bool checked = false;
+        bool disabled = false;  // the user cannot check it
+    };
+
+    // Hooks for the view; any may be empty.
+    struct Hooks {
+        std::function<void()> runStateChanged;
+        std::function<void()> checksChanged;
+        // Around moving a row to the end of the list.
+        std::function<void(int from)> beforeRowMove;
+        std::function<void()> afterRowMove;
+        // A row's data changed outside a tick (a progress code).
+        std::function<void(int row)> rowChanged;
+    };
+
+    explicit PollScheduler(PollServices services);
+    // Gives back the lines that rows still hold without a job.
+    ~PollScheduler();
+    PollScheduler(const PollScheduler&) = delete;
+    PollScheduler& operator=(const PollScheduler&) = delete;
+
+    void SetHooks(Hooks hooks) { hooks_ = std::move(hooks); }
+
+    // The enabled devices of the device list, in its order: a checked row each, or an unchecked
+    // and disabled one for a modem device no pool modem can serve.
+    void LoadDevices(const EntryList& devices);
+
+    void AllDeviceTimerTimer();
+    void StartDevice(int row);
+    void ReaderProgress(int ownerTag, int code);
+    void PlanNextTime(TDeviceDataItem& item, bool speedUp);
+    void SetRunning();
+    void SetStopped();
+    // True when the window may close now (not running); otherwise a stop is asked.
+    bool CancelWork();
+
+    // The start button: the run starts afresh for every checked row.
+    void AllButtonClick();
+    void EnableDevice(int row);
+    void DisableDevice(int row);
+    void SpeedUpDevice(int row);
+    // Checks or unchecks every row of the group (exact comparison).
+    void SetGroup(const std::string& group, bool on);
+    void SetAll(bool on);
+
+    int CheckedCount() const;
+    bool StartButtonEnabled() const { return !Running && CheckedCount() > 0; }
+    // The empty-pool message is due: once per run, taken by the view after a tick.
+    bool TakeEmptyPoolNotice();
+
+    int RowCount() const { return static_cast<int>(rows_.size()); }
+    const Row& RowAt(int row) const { return rows_[static_cast<size_t>(row)]; }
+    TDeviceDataItem* Item(int row);
+    int AttachedJobs() const;
+    int DialMAXNum() const { return services_.settings().DialMAXNum; }
+
+    bool ReadNewOnly = true;  // the window's "read only new data" check box
+    bool Running = false;
+    bool StopRequested = false;
+    platform::LocalTime TickTime{};
+
+private:
+    // What the tick does for a row without a job; busy is raised when the row counts toward
+    // the run.
+    void VisitIdleRow(int row, bool& busy);
+    void WatchJob(TDeviceDataItem& item);
+    void FailAttempt(int row, TDeviceDataItem& item);
+    void EndAttempt(int row, TDeviceDataItem& item);
+    void MoveToEnd(int row);
+    void StartDueRows();
+    Port* TakeLine(const TDeviceDataItem& item, const PollSettings& settings);
+    // The row's hours; a pair that holds no hour gives the whole day.
+    static HourWindows DeviceHours(const TDeviceDataItem& item);
+
+    PollServices services_;
+    Hooks hooks_;
+    std::vector<Row> rows_;
+    bool emptyPoolNoticeDue_ = false;
+    bool emptyPoolShownThisRun_ = false;
+};

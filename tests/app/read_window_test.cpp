@@ -1,0 +1,399 @@
+// The reading window with the simulator at the other end: whole readings over a serial line
+// and TCP/IP that fill every field and write the files the read job writes, a stop during a
+// slow transfer, a close during a reading, the archiver found or not, downloaded and cleared,
+// the gateway field, the history, and the command-line TCP/IP mode's exit code.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <map>
+
+#include "e2e/day_samples.h"
+#include "e2e/hour_samples.h"
+#include "e2e/reading.h"
+#include "e2e/sample_records.h"
+#include "app/caption_button.h"
+#include "ports/port_manager.h"
+#include "read_window_fixture.h"
+#include "sim/archiver_stream.h"
+#include "sim/config_memories.h"
+#include "sim/device_values.h"
+#include "sim/journal_records.h"
+#include "sim/meter_catalog.h"
+#include "support/pty_pair.h"
+#include "support/recording_ui_bridge.h"
+#include "support/simulator_patience.h"
+#include "support/temp_folder.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kNumber = "5150";
+
+// A JW meter with its configuration, two records in each of its day, hour and journal archives
+// and the memories its current values come from, so that a reading fills every field a JW
+// meter has (it keeps no month archive, which the month dates say).
+sim::DeviceDescription FullMeter() {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber, {.journal = true});
+    sim::JgConfig config;
+    config.scheme = 0x0A, config.flowLimits = {2.0f, 0.5f}, config.flowWord = 0x4211, config.dtMin = 3.0f;
+    EXPECT_TRUE(sim::SetConfigMemories(meter, sim::Series::JW, config));
+    std::vector<std::vector<uint8_t>> days, hours, journal;
+    for (int age = 0; age < 2; ++age) {
+        days.push_back(JwDay(12 - age).record);
+        hours.push_back(BaseHour(BaseHourShapeOf(sim::Series::JW), {12, 6, 26, 10 - age}, age).record);
+        journal.push_back(sim::EncodeJournalRecord({3, 2, 9, 11 - age, 26, uint8_t(0x21 + age)}));
+    }
+    sim::SetDayRecords(meter, days);
+    sim::SetHourRecords(meter, hours);
+    sim::SetJournalRecords(meter, journal);
+    std::vector<uint8_t> current(80, 0);
+    const std::vector<uint8_t> flow = sim::EncodeDeviceFloat(1.5f, 4);
+    std::copy(flow.begin(), flow.end(), current.begin());
+    meter.PutBytes(0xE1, 0x0C, 0x500, current);
+    meter.PutBytes(0xE1, 0x0C, 0x92, sim::EncodeDeviceFloat(8.5f, 3));
+    meter.PutBytes(0x87, 0x52, 0x45, {0x02});
+    meter.PutBytes(sim::kClockDevType, sim::kClockDevAddr, 8, std::vector<uint8_t>(55, 0));
+    return meter;
+}
+
+// Every file of a folder with its bytes, but for the program's own settings files.
+std::map<std::string, std::string> ArchiveFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name != "History.INI" && name != "Lorvenix.INI") files[name] = FileBytes(entry.path());
+    }
+    return files;
+}
+
+class ReadWindow : public ReadWindowFixture, public testing::WithParamInterface<LineKind> {};
+
+TEST_P(ReadWindow, AWholeReadingFillsEveryFieldAndWritesWhatTheJobWrites) {
+    const LineKind kind = GetParam();
+    // What the read job itself writes for the meter, on a line of the same kind.
+    TempFolder reference;
+    {
+        RecordingUiBridge direct;
+        sim::Simulator device(FullMeter(), Patience());
+        ReadingOptions options;
+        options.line = kind, options.readAll = true, options.readHours = true;
+        options.connectType = kind == LineKind::Serial ? 0 : 2;
+        const ReadingResult result = ReadDevice(device, reference.Path(), options);
+        ASSERT_TRUE(result.ended);
+    }
+    platform::SetUiBridge(&bridge);
+
+    sim::Simulator device(FullMeter(), Patience());
+    TRead* window = Open(kind == LineKind::Serial ? 0 : 2);
+    ASSERT_TRUE(window);
+    std::string address;
+    if (kind == LineKind::Serial) {
+        ASSERT_TRUE(device.StartPty());
+        address = device.SlavePath();
+    } else {
+        ASSERT_TRUE(device.StartTcp());
+        address = "127.0.0.1:" + std::to_string(device.TcpPort());
+    }
+    window->DialNumber->setCurrentText(QString::fromStdString(address));
+    window->HourDataCheckBox->setChecked(true);
+    window->ReadAllButton->click();
+    ASSERT_TRUE(JobEnded(window)) << Memo(window);
+
+    EXPECT_TRUE(MemoHas(window, "Передача данных завершена без ошибок")) << Memo(window);
+    EXPECT_EQ(window->Result(), kResultOk);
+    EXPECT_EQ(window->DeviceName->text().toStdString(), kNumber);
+    for (QLineEdit* field : {window->HourFile, window->DayFile, window->HourBeginDate,
+                             window->HourEndDate, window->DayBeginDate, window->DayEndDate, window->MonthBeginDate,
+                             window->MonthEndDate, window->JurnalDateTimeEdit})
+        EXPECT_FALSE(field->text().isEmpty()) << field->objectName().toStdString() << "\n" << Memo(window);
+    EXPECT_EQ(window->MonthBeginDate->text().toStdString(), "Отсутствует");
+    EXPECT_TRUE(window->MonthFile->text().isEmpty()) << "the meter keeps no month archive";
+    EXPECT_TRUE(window->ReadAllButton->isEnabled() && window->ReadButton->isEnabled());
+    EXPECT_TRUE(window->TypeSelectGroup->isEnabled());
+    EXPECT_EQ(window->Channel, nullptr);
+
+    const auto written = ArchiveFiles(FolderPath().toStdString());
+    EXPECT_EQ(written, ArchiveFiles(reference.Path()));
+    EXPECT_GE(written.size(), 5u);
+
+    // The port or address is remembered, and the window opened for the kind used last finds it.
+    window->CloseForm();
+    ASSERT_TRUE(WaitUntil([&] { return main->OpenChildren().isEmpty(); }));
+    TRead* again = Open(5);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ConnectType, kind == LineKind::Serial ? 0 : 2);
+    EXPECT_EQ(again->DialNumber->currentText().toStdString(), address);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, ReadWindow, testing::Values(LineKind::Serial, LineKind::Tcp),
+                         [](const auto& info) { return info.param == LineKind::Serial ? "Serial" : "Tcp"; });
+
+class ReadWindowStops : public ReadWindowFixture {
+protected:
+    // Closed; freed once the event loop that closed it has returned.
+    static bool Gone(const QPointer<TRead>& window) { return window.isNull() || window->IsClosed(); }
+    // A slow meter on loopback: each answer waits, so the reading is still running when stopped.
+    TRead* StartSlowReading(sim::Simulator& device) {
+        EXPECT_TRUE(device.StartTcp());
+        TRead* window = Open(2);
+        window->DialNumber->setCurrentText(QString::fromStdString("127.0.0.1:" + std::to_string(device.TcpPort())));
+        window->ReadAllButton->click();
+        EXPECT_TRUE(WaitUntil([&] { return MemoHas(window, "Номер прибора получен"); })) << Memo(window);
+        return window;
+    }
+};
+
+TEST_F(ReadWindowStops, CancelDuringASlowTransferStopsTheJobAndASecondPressCloses) {
+    sim::Simulator device(FullMeter(), Patience(500ms, {.baud = 0, .turnaround = 150ms}));
+    TRead* window = StartSlowReading(device);
+    ASSERT_TRUE(window->Reader);
+    EXPECT_FALSE(window->ReadAllButton->isEnabled());
+    window->Exit->click();
+    ASSERT_TRUE(JobEnded(window)) << Memo(window);
+    EXPECT_FALSE(window->IsClosed()) << "the first press stops the reading only";
+    EXPECT_FALSE(MemoHas(window, "Передача данных завершена без ошибок")) << Memo(window);
+    EXPECT_NE(window->Result(), kResultOk);
+    EXPECT_TRUE(window->ReadAllButton->isEnabled());
+    QPointer<TRead> guard(window);
+    window->Exit->click();
+    EXPECT_TRUE(WaitUntil([&] { return Gone(guard); }));
+}
+
+TEST_F(ReadWindowStops, ClosingDuringAReadingWaitsForTheJobsEnd) {
+    sim::Simulator device(FullMeter(), Patience(500ms, {.baud = 0, .turnaround = 150ms}));
+    TRead* window = StartSlowReading(device);
+    QPointer<TRead> guard(window);
+    EXPECT_FALSE(window->CloseForm()) << "a running job keeps the window";
+    EXPECT_TRUE(window->CloseRequested);
+    EXPECT_FALSE(window->IsClosed());
+    EXPECT_TRUE(WaitUntil([&] { return Gone(guard); })) << "the job's end closes the window";
+    EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(10s));
+}
+
+TEST_F(ReadWindowStops, AnAddressNobodyListensOnEndsWithTheLinesFailure) {
+    TRead* window = Open(2);
+    window->DialNumber->setCurrentText("127.0.0.1:1");
+    window->ReadButton->click();
+    ASSERT_TRUE(JobEnded(window));
+    EXPECT_TRUE(MemoHas(window, "Канал связи не устанавливает соединение")) << Memo(window);
+    EXPECT_NE(window->Result(), kResultOk);
+}
+
+TEST_F(ReadWindowStops, AnEmptyAddressOrARefusedPortLeavesOnlyCancel) {
+    TRead* tcp = Open(2);
+    tcp->DialNumber->setCurrentText("");
+    tcp->ReadAllButton->click();
+    EXPECT_FALSE(tcp->Reader);
+    EXPECT_TRUE(Memo(tcp).empty());
+    EXPECT_FALSE(tcp->ReadAllButton->isEnabled() || tcp->ReadButton->isEnabled() || tcp->TypeSelectGroup->isEnabled());
+    EXPECT_TRUE(tcp->Exit->isEnabled());
+    tcp->CloseForm();
+    ASSERT_TRUE(WaitUntil([&] { return main->OpenChildren().isEmpty(); }));
+
+    // The port is out already: the port manager refuses it.
+    Port* taken = GlobalPortManager->GetSerialPort("/dev/ttyS0", 19200, false);
+    ASSERT_TRUE(taken);
+    TRead* direct = Open(0);
+    direct->DialNumber->setCurrentText("/dev/ttyS0");
+    direct->ReadAllButton->click();
+    EXPECT_FALSE(direct->Reader);
+    EXPECT_TRUE(MemoHas(direct, "Ошибка открытия порта!"));
+    EXPECT_FALSE(direct->ReadAllButton->isEnabled());
+    GlobalPortManager->ReleasePort(taken);
+}
+
+TEST_F(ReadWindowStops, TheGatewayFieldTakesZeroToTwoHundredFiftyFiveAndPrefixesTheLines) {
+    TRead* window = Open(2);
+    window->GateNumberEdit->setText("300");
+    window->GateNumberEditExit();
+    ASSERT_EQ(bridge.Messages().size(), 1u);
+    EXPECT_EQ(bridge.Messages()[0].text, "Вы ввели неправильное число. Должно быть от 1 до 255");
+    EXPECT_EQ(bridge.Messages()[0].caption, "ОШИБКА ВВОДА");
+    EXPECT_EQ(window->GateNumber, 0);
+    EXPECT_TRUE(window->Label12->isHidden());
+
+    window->GateNumberEdit->setText("007");
+    window->GateNumberEditExit();
+    EXPECT_EQ(window->GateNumber, 7);
+    EXPECT_EQ(window->GateNumberEdit->text().toStdString(), "7");
+    EXPECT_FALSE(window->Label12->isHidden());
+
+    // Nobody listens: the job's lines carry the gateway number, but for the job's own ones.
+    window->DialNumber->setCurrentText("127.0.0.1:1");
+    window->ReadAllButton->click();
+    ASSERT_TRUE(JobEnded(window));
+    EXPECT_TRUE(MemoHas(window, "7: Устанавливаем канал связи")) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "7: Канал связи не устанавливает соединение")) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "\nЗакрываем канал связи")) << Memo(window);
+}
+
+// ---- the archiver ----
+
+class ArchiverWindow : public ReadWindowFixture {
+protected:
+    const DaySample day = PlainDay({2, 3, 26, 0}, 1.5f, 100);
+    sim::DeviceDescription Archiver() {
+        const sim::Identity identity = sim::IdentityOf(sim::Series::J);
+        sim::ArchivedMeter meter;
+        meter.number = "777", meter.identValue = identity.value1;
+        meter.days = {day.record};
+        sim::DeviceDescription archiver = sim::ArchiverHolding(sim::DumpPackets({meter}));
+        archiver.announcePeriod = 100ms;
+        return archiver;
+    }
+    TRead* OpenOn(sim::Simulator& archiver) {
+        EXPECT_TRUE(archiver.StartPty());
+        RS232_PortName.Set(archiver.SlavePath());
+        return Open(4);
+    }
+    std::vector<std::string> Questions() const {
+        std::vector<std::string> texts;
+        for (const auto& message : bridge.Messages())
+            if (message.buttons == platform::MessageButtons::YesNo) texts.push_back(message.text);
+        return texts;
+    }
+};
+
+TEST_F(ArchiverWindow, TheLayoutHasNoKindNumberOrDialControls) {
+    TRead* window = Open(4);
+    EXPECT_EQ(window->windowTitle().toStdString(), "Лорвеникс из архиватора");
+    EXPECT_TRUE(window->TypeSelectGroup->isHidden());
+    EXPECT_TRUE(window->GroupBox5->isHidden());
+    EXPECT_EQ(window->sGroupBox3->y(), 3);
+    EXPECT_EQ(window->sLabel4->text().toStdString(), "Количество приборов:");
+    EXPECT_TRUE(window->GateNumberEdit->isReadOnly());
+    EXPECT_EQ(window->ClearButton->text().toStdString(), "&2. Очистить архив");
+    EXPECT_FALSE(window->ReadButton->isEnabled());
+    EXPECT_TRUE(window->ReadAllButton->isEnabled() && window->ClearButton->isEnabled());
+}
+
+TEST_F(ArchiverWindow, ADownloadNumbersItsLinesByDeviceAndThenClearingAsksOnce) {
+    sim::Simulator archiver(Archiver(), Patience(300ms));
+    TRead* window = OpenOn(archiver);
+    window->ReadAllButton->click();
+    ASSERT_TRUE(JobEnded(window)) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "Проверяем наличие архиватора. Ждите...\nУстанавливаем канал связи\n")) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "1: Номер прибора получен")) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "Передача данных завершена без ошибок")) << Memo(window);
+    EXPECT_EQ(window->GateNumberEdit->text().toStdString(), "1");
+    EXPECT_EQ(window->DeviceName->text().toStdString(), "777");
+    EXPECT_EQ(window->Result(), kResultOk);
+    const std::string dayFile = FileBytes(fs::path(Folder()) / window->DayFile->text().toStdString());
+    EXPECT_NE(dayFile.find(WithCrLf(day.dayLine)), std::string::npos) << dayFile;
+
+    // The simulated archiver announces itself once a session; the clearing meets the same
+    // archiver content on a fresh line.
+    sim::Simulator again(Archiver(), Patience(300ms));
+    ASSERT_TRUE(again.StartPty());
+    RS232_PortName.Set(again.SlavePath());
+    bridge.Answer({platform::MessageResult::Yes});
+    window->ClearButton->click();
+    EXPECT_EQ(Questions(), std::vector<std::string>{"Очистить архиватор?"});
+    EXPECT_TRUE(MemoHas(window, "Архиватор очищен.")) << Memo(window);
+    EXPECT_TRUE(again.Device().archives.at(sim::kDumpCommand).records.empty()) << "the archiver is empty";
+    EXPECT_FALSE(window->ReadButton->isEnabled());
+    EXPECT_TRUE(window->ReadAllButton->isEnabled() && window->ClearButton->isEnabled());
+}
+
+TEST_F(ArchiverWindow, WithoutADownloadHereClearingAsksASecondTimeAndNoKeepsTheArchives) {
+    sim::Simulator archiver(Archiver(), Patience(300ms));
+    TRead* window = OpenOn(archiver);
+    bridge.Answer({platform::MessageResult::Yes, platform::MessageResult::No});
+    window->ClearButton->click();
+    ASSERT_EQ(Questions().size(), 2u);
+    EXPECT_NE(Questions()[1].find("будут потеряны"), std::string::npos);
+    EXPECT_FALSE(MemoHas(window, "Архиватор очищен."));
+    EXPECT_FALSE(archiver.Device().archives.at(sim::kDumpCommand).records.empty());
+
+    bridge.Answer({platform::MessageResult::Yes, platform::MessageResult::Yes});
+    window->ClearButton->click();
+    EXPECT_TRUE(MemoHas(window, "Архиватор очищен.")) << Memo(window);
+    EXPECT_TRUE(archiver.Device().archives.at(sim::kDumpCommand).records.empty());
+}
+
+TEST_F(ArchiverWindow, ASilentPortHasNoArchiver) {
+    PtyPair silent;
+    RS232_PortName.Set(silent.SlavePath());
+    TRead* window = Open(4);
+    window->ReadAllButton->click();
+    EXPECT_FALSE(window->Reader);
+    ASSERT_FALSE(bridge.Messages().empty());
+    EXPECT_EQ(bridge.Messages().back().text, "Архиватор не найден!");
+    EXPECT_EQ(bridge.Messages().back().caption, "ОШИБКА СВЯЗИ");
+    EXPECT_EQ(Memo(window), "Проверяем наличие архиватора. Ждите...\nАрхиватор не найден!");
+    EXPECT_TRUE(window->ReadAllButton->isEnabled() && window->ClearButton->isEnabled());
+    EXPECT_FALSE(window->ReadButton->isEnabled());
+    // The line went back: the port can be had again.
+    Port* again = GlobalPortManager->GetSerialPort(silent.SlavePath(), 19200, false);
+    EXPECT_TRUE(again);
+    GlobalPortManager->ReleasePort(again);
+}
+
+// ---- the main window and the command line ----
+
+TEST_F(ReadWindowStops, TheMainWindowsButtonsOpenTheReadingWindow) {
+    main->btnDirectConnect->click();
+    ASSERT_EQ(main->OpenChildren().size(), 1);
+    auto* window = qobject_cast<TRead*>(main->OpenChildren().front());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->ConnectType, 0) << "no history: the direct kind";
+    EXPECT_EQ(window->windowTitle().toStdString(), "Лорвеникс через прямое соединение");
+    window->CloseForm();
+    ASSERT_TRUE(WaitUntil([&] { return main->OpenChildren().isEmpty(); }));
+
+    bridge.Answer({platform::MessageResult::Yes});
+    main->btnArchivator->click();
+    ASSERT_EQ(main->OpenChildren().size(), 1);
+    EXPECT_EQ(qobject_cast<TRead*>(main->OpenChildren().front())->ConnectType, 4);
+}
+
+class CommandLineReading : public ReadWindowFixture {
+protected:
+    // Runs mode I against the port; when the window appears, presses "Считать всё", waits for
+    // the job's end and presses "Отмена".
+    void RunModeI(uint16_t port) {
+        ASSERT_TRUE(main->ParseCommandLine("/I /X127.0.0.1 /U" + std::to_string(port)));
+        // The window of the mode exists once the main window has opened it.
+        QTimer poll;
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this, &poll] {
+            auto* window = qobject_cast<TRead*>(CmdLineReadForm.data());
+            if (!window || window->IsClosed()) return;
+            poll.stop();
+            EXPECT_EQ(window->windowTitle().toStdString(), "Лорвеникс через TCP/IP");
+            EXPECT_EQ(window->DialNumber->currentText().toStdString(), "127.0.0.1:" + CmdLineTcpPort);
+            window->ReadAllButton->click();
+            EXPECT_TRUE(JobEnded(window)) << Memo(window);
+            window->Exit->click();
+        });
+        poll.start();
+        main->FormActivate();
+    }
+};
+
+TEST_F(CommandLineReading, ModeIEndsWithZeroAfterAGoodReading) {
+    sim::Simulator device(FullMeter(), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    RunModeI(device.TcpPort());
+    EXPECT_EQ(ProgramExitCode, 0);
+    EXPECT_FALSE(ArchiveFiles(Folder()).empty());
+}
+
+TEST_F(CommandLineReading, ModeIWithNoDeviceAtTheAddressEndsWithThree) {
+    // Nothing listens on port 1 of the loopback: the line fails at once. (A device that takes
+    // the connection and stays silent ends the same way, after the line's long time-outs.)
+    RunModeI(1);
+    EXPECT_EQ(ProgramExitCode, 3);
+    EXPECT_TRUE(ArchiveFiles(Folder()).empty());
+}
+
+}  // namespace

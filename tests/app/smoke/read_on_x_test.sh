@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# A person's reading on a real X server: the program in mode I against the simulator's sample
+# meter on loopback, "Считать всё" pressed with the pointer, the files written, "Отмена" pressed,
+# exit code 0; then the same against an address where nothing answers, exit code 3. The program
+# runs from a scratch folder of its own, where it writes its files. Every wait is bounded.
+#
+#   read_on_x_test.sh XVFB_RUN PROGRAM SIMULATOR SAMPLE_METER
+set -u
+xvfb_run=$1
+export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
+
+"$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
+  set -u
+  export QT_QPA_PLATFORM=xcb
+  scratch=$(mktemp -d)
+  trap "rm -rf \"$scratch\"" EXIT
+  cp "$LORVENIX_PROGRAM" "$scratch/lorvenix"
+
+  # Where the reading window puts its buttons, from the main window'"'"'s top left corner.
+  read_all_x=268 cancel_x=656 buttons_y=515
+
+  wait_for() {  # wait_for TENTHS COMMAND...: polls the command until it succeeds
+    local tenths=$1; shift
+    for ((i = 0; i < tenths; ++i)); do "$@" && return 0; sleep 0.1; done
+    return 1
+  }
+  main_window() { xdotool search --onlyvisible --name "^Лорвеникс$" 2>/dev/null | head -1; }
+  has_main_window() { [ -n "$(main_window)" ]; }
+  press() {  # press X Y, relative to the main window
+    local window; window=$(main_window)
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
+  }
+  read_at() {  # read_at PORT WAIT_FILE: runs mode I, presses the buttons; the exit code
+    (cd "$scratch" && timeout -s KILL 90 ./lorvenix /I /X127.0.0.1 /U"$1") &
+    local program=$!
+    if ! wait_for 300 has_main_window; then echo "no main window"; kill -KILL $program; return 10; fi
+    # The reading window is drawn inside the main window, which X does not see; a press that
+    # came too early is repeated until the reading has begun, which writes the address into
+    # the history first.
+    for ((try = 0; try < 30; ++try)); do
+      press $read_all_x $buttons_y
+      wait_for 10 grep -q "127.0.0.1:$1" "$scratch/History.INI" 2>/dev/null && break
+    done
+    if [ -n "$2" ]; then
+      wait_for 300 test -e "$scratch/$2" || echo "no $2 written"
+      # The job gives its line back after its last code.
+      wait_for 300 bash -c "! ss -tn state established \"( dport = :$1 )\" | grep -q 127.0.0.1"
+    fi
+    press $cancel_x $buttons_y
+    wait $program
+  }
+
+  "$LORVENIX_SIM" --tcp 0 --device "$LORVENIX_SAMPLE" > "$scratch/port" &
+  simulator=$!
+  wait_for 100 test -s "$scratch/port" || { echo "the simulator did not start"; exit 11; }
+  port=$(head -1 "$scratch/port")
+
+  read_at "$port" "10042_CUR.DAT"
+  good=$?
+  kill $simulator; wait $simulator 2>/dev/null
+  ls "$scratch"
+  echo "reading of the sample meter ended with exit code $good"
+  [ "$good" -eq 0 ] || exit 20
+  for file in 10042_Days.ARH 10042_Hours.ARH 10042_Jurnal.DAT 10042_CUR.DAT; do
+    [ -s "$scratch/$file" ] || { echo "missing $file"; exit 21; }
+  done
+
+  rm -f "$scratch"/*.ARH "$scratch"/*.DAT "$scratch/History.INI"
+  read_at 1 ""
+  none=$?
+  echo "reading where nothing answers ended with exit code $none"
+  [ "$none" -eq 3 ] || exit 22
+  grep -q "127.0.0.1:1" "$scratch/History.INI" || { echo "the reading did not start"; exit 23; }
+'

@@ -1,0 +1,191 @@
+// The poll-by-list window on the offscreen platform, opened from the main window's button, over
+// the real port manager and read jobs against simulated meters on loopback TCP, the jobs'
+// codes coming in through the program's own user-interface bridge.
+
+#include "lists/frm_dial_list.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "app/caption_button.h"
+#include "app/frm_main.h"
+#include "app/main_globals.h"
+#include "app/qt_ui_bridge.h"
+#include "lists/list_windows.h"
+#include "platform/worker_register.h"
+#include "sim/config_memories.h"
+#include "sim/meter_catalog.h"
+#include "sim/simulator.h"
+#include "storage/global_settings.h"
+#include "storage/options_file.h"
+#include "support/current_values_meter.h"
+#include "support/simulator_patience.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+sim::DeviceDescription Meter(const std::string& number) {
+    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, number);
+    EXPECT_TRUE(sim::SetConfigMemories(meter, sim::Series::JW, sim::JgConfig{}));
+    meter.memory.merge(CurrentValuesMeter(number).memory);
+    return meter;
+}
+
+FieldList Device(const std::string& kind, const std::string& address, const std::string& group = "Общая",
+                 const std::string& enabled = "1") {
+    return {kind, address, "at " + address, "0", enabled, "МТС", "0", "24", "Кернум", group};
+}
+
+class DialListWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMainGlobals();
+        ASSERT_TRUE(folder.isValid());
+        ChildWindowMakers makers;
+        AddListWindows(makers);
+        main = std::make_unique<TfrmMain>(folder.path() + "/", makers);
+        main->show();
+    }
+    void TearDown() override {
+        if (window) {
+            window->CancelWork();
+            EXPECT_TRUE(WaitFor([&] {
+                if (window) window->CancelWork();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            }));
+        }
+        EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(20s));
+        main.reset();
+        DialMAXNum = 10;
+    }
+    TfrmDialList* Open(const EntryList& devices) {
+        Options->WriteList("DialList", devices);
+        main->btnDialList->click();
+        const QList<MyBaseForm*> children = main->OpenChildren();
+        window = children.size() == 1 ? qobject_cast<TfrmDialList*>(children.front()) : nullptr;
+        return window;
+    }
+    int RowOf(const std::string& address) {
+        for (int i = 0; i < window->Scheduler().RowCount(); ++i) {
+            if (window->Scheduler().RowAt(i).item->Address == address) return i;
+        }
+        return -1;
+    }
+
+    QTemporaryDir folder;
+    QtUiBridge bridge;
+    std::unique_ptr<TfrmMain> main;
+    QPointer<TfrmDialList> window;
+};
+
+TEST_F(DialListWindowTest, ARunReadsTheMetersShowsTheirStatesAndEnds) {
+    DialMAXNum = 1;
+    sim::Simulator good(Meter("201"), Patience(200ms));
+    sim::Simulator bad(Meter("202"), Patience(200ms));
+    bad.Faults().Push(sim::Fault::WrongAck(0x55), 1000);
+    ASSERT_TRUE(good.StartTcp() && bad.StartTcp());
+    const std::string goodAddress = "127.0.0.1:" + std::to_string(good.TcpPort());
+    const std::string badAddress = "127.0.0.1:" + std::to_string(bad.TcpPort());
+    FieldList disabled = Device("TCP_IP", "127.0.0.1:9", "Общая", "0");
+    ASSERT_NE(Open({Device("TCP_IP", goodAddress), Device("TCP_IP", badAddress), disabled}), nullptr);
+
+    EXPECT_EQ(window->windowTitle(), "Опрос приборов по списку. Состояние: СТОП");
+    EXPECT_EQ(window->PhonesCheckList->model()->rowCount(), 2);
+    EXPECT_EQ(window->Exit->text(), "Закрыть");
+    EXPECT_TRUE(window->AllButton->isEnabled());
+    EXPECT_TRUE(window->ReadNewOnlyCheckBox->isChecked());
+    EXPECT_EQ(window->StateEdit->text(), "Ожидает начало соединения");
+    EXPECT_EQ(window->TryCounterDataLabel->text(), "0/1");
+    const QList<QAction*> entries = window->PhonesPopupMenu->actions();
+    ASSERT_EQ(entries.size(), 11);
+    EXPECT_EQ(entries[0]->text(), "Включить текущий прибор");
+    EXPECT_TRUE(entries[8]->isSeparator());
+    EXPECT_EQ(entries[10]->text(), "Ускорить выделенные цветом приборы");
+
+    window->AllButton->click();
+    EXPECT_EQ(window->windowTitle(), "Опрос приборов по списку. Состояние: РАБОТАЕТ");
+    EXPECT_EQ(window->Exit->text(), "СТОП");
+    EXPECT_FALSE(window->AllButton->isEnabled());
+    EXPECT_FALSE(window->ReadNewOnlyCheckBox->isEnabled());
+    ASSERT_TRUE(WaitFor([&] { return !window->Scheduler().Running; }));
+    EXPECT_EQ(window->windowTitle(), "Опрос приборов по списку. Состояние: СТОП");
+    const TDeviceDataItem& goodRow = *window->Scheduler().Item(RowOf(goodAddress));
+    EXPECT_EQ(goodRow.State, kRowDone);
+    EXPECT_EQ(goodRow.DeviceNumber, "201");
+    EXPECT_EQ(window->Scheduler().Item(RowOf(badAddress))->State, kRowFailed);
+    EXPECT_EQ(window->CheckedCount(), 0);
+    EXPECT_FALSE(window->AllButton->isEnabled());
+
+    // The detail of a row follows a click on it.
+    const QModelIndex goodIndex = window->PhonesCheckList->model()->index(RowOf(goodAddress), 0);
+    window->PhonesCheckList->setCurrentIndex(goodIndex);
+    emit window->PhonesCheckList->clicked(goodIndex);
+    EXPECT_EQ(window->StateEdit->text(), "ОК. Соединение завершено");
+    EXPECT_EQ(window->DeviceNameEdit->text(), "201");
+    EXPECT_EQ(window->TryCounterDataLabel->text(), "1/1");
+    EXPECT_TRUE(window->MessagesMemo->toPlainText().endsWith("==== Попытка завершена ===="));
+
+    window->OnAllButton->click();
+    EXPECT_EQ(window->CheckedCount(), 2);
+    EXPECT_TRUE(window->AllButton->isEnabled());
+    window->Exit->click();
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }));
+}
+
+TEST_F(DialListWindowTest, AModemDeviceWithoutModemCannotBeCheckedAndGroupsAreExact) {
+    ASSERT_NE(Open({Device("MODEM", "5551234"), Device("DIRECT", "/dev/null-a", "Север"),
+                    Device("DIRECT", "/dev/null-b", "север")}),
+              nullptr);
+    const int modem = RowOf("5551234");
+    ASSERT_GE(modem, 0);
+    EXPECT_EQ(window->Scheduler().Item(modem)->State, kRowNoModem);
+    EXPECT_FALSE(window->PhonesCheckList->model()->flags(window->PhonesCheckList->model()->index(modem, 0)) &
+                 Qt::ItemIsUserCheckable);
+    window->OnAllButton->click();
+    EXPECT_FALSE(window->Scheduler().RowAt(modem).checked);
+    window->OffAllButton->click();
+    EXPECT_FALSE(window->AllButton->isEnabled());
+    window->GroupComboBox->addItem("Север");
+    window->GroupComboBox->setCurrentText("Север");
+    window->OnGroupButton->click();
+    EXPECT_EQ(window->CheckedCount(), 1);
+    EXPECT_TRUE(window->Scheduler().RowAt(RowOf("/dev/null-a")).checked);
+    // A check box toggled by the user goes through the scheduler.
+    window->PhonesCheckList->model()->setData(window->PhonesCheckList->model()->index(RowOf("/dev/null-b"), 0),
+                                              Qt::Checked, Qt::CheckStateRole);
+    EXPECT_EQ(window->CheckedCount(), 2);
+}
+
+}  // namespace
