@@ -20,6 +20,10 @@ struct ModemRig {
         started = attachment == ModemAttachment::Tcp ? modem.StartTcp() : modem.StartPty();
         if (started) line = std::make_unique<TModem>(manager, kRigNumber, "Не важно", SimulatedModemItem(modem, attachment));
     }
+    ~ModemRig() {
+        line.reset();
+        EXPECT_TRUE(AwaitDiallingThreadsGone());
+    }
     // Opens and dials; the state the dial ended in.
     int Dial(const std::string& number = kRigNumber) {
         if (!line->Open(number)) return line->state.load();

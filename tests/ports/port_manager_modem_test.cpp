@@ -42,6 +42,8 @@ std::string TcpModemLine(int index, uint16_t port, const Operators& operators) {
 class PortManagerModemTest : public testing::Test {
 protected:
     ~PortManagerModemTest() override {
+        manager.CloseAll();
+        EXPECT_TRUE(AwaitDiallingThreadsGone());
         Options.reset();
         GlobalMaxConnections = savedLimit_;
     }

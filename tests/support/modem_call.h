@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/worker_register.h"
 #include "ports/modem.h"
 #include "ports/port_manager.h"
 #include "sim/hayes_modem.h"
@@ -23,6 +24,12 @@ inline ModemDataItem SimulatedModemItem(const sim::HayesModem& modem, ModemAttac
     item.address = attachment == ModemAttachment::Tcp ? "127.0.0.1:" + std::to_string(modem.TcpPort()) : modem.SlavePath();
     item.initString = kTestModemInit;
     return item;
+}
+
+// A dialling thread frees itself just after its last touch of the modem line: a test that gave
+// its modem lines back waits for that before it ends, as the program does when it closes.
+inline bool AwaitDiallingThreadsGone() {
+    return platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(10));
 }
 
 // Waits until the state is none of the dialling states, or the time is up; the state then.
@@ -55,6 +62,11 @@ public:
         if (!device.StartTcp() || (modem_.AddNumber(kNumber, device.TcpPort()), !modem_.StartPty())) return;
         line_ = std::make_unique<TModem>(manager_, kNumber, "", SimulatedModemItem(modem_, ModemAttachment::Serial));
         if (line_->Open(kNumber)) AwaitDialEnd(*line_);
+    }
+
+    ~ModemCall() {
+        line_.reset();
+        AwaitDiallingThreadsGone();
     }
 
     bool Connected() const { return line_ && line_->state.load() == kPortConnected; }
