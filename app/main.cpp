@@ -10,10 +10,12 @@
 #include "app/command_line.h"
 #include "app/display_watch.h"
 #include "app/main_globals.h"
+#include "app/options_dlg.h"
 #include "app/program_run.h"
 #include "app/program_windows.h"
 #include "app/qt_translations.h"
 #include "app/qt_ui_bridge.h"
+#include "lists/list_windows.h"
 #include "platform/decimal_separator.h"
 
 int main(int argc, char** argv) {
@@ -29,7 +31,9 @@ int main(int argc, char** argv) {
     InstallQtTranslations();
     QtUiBridge bridge;
     // The windows the buttons open join here as each becomes part of the program.
-    const ChildWindowMakers windows = ProgramWindows();
+    ChildWindowMakers windows = ProgramWindows();
+    windows.optionsDialog = ShowOptionsDialog;
+    AddListWindows(windows);
     try {
         return RunProgram(CommandLineText(words), QCoreApplication::applicationDirPath() + "/", windows);
     } catch (const std::exception& failure) {

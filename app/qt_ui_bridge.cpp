@@ -80,3 +80,5 @@ void QtUiBridge::RunOnUiThread(const std::function<void()>& function) {
     }
     QMetaObject::invokeMethod(this, [&function] { function(); }, Qt::BlockingQueuedConnection);
 }
+
+bool QtUiBridge::IsUiThread() { return QThread::currentThread() == thread(); }

@@ -16,4 +16,5 @@ public:
 
     platform::MessageResult ShowMessage(const platform::MessageBoxRequest& request) override;
     void RunOnUiThread(const std::function<void()>& function) override;
+    bool IsUiThread() override;
 };

@@ -31,4 +31,6 @@ MessageResult ShowMessage(const std::string& text, const std::string& caption, M
 
 void RunOnUiThread(const std::function<void()>& function) { GetUiBridge().RunOnUiThread(function); }
 
+bool IsUiThread() { return GetUiBridge().IsUiThread(); }
+
 }  // namespace platform

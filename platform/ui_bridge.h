@@ -27,6 +27,9 @@ public:
     virtual MessageResult ShowMessage(const MessageBoxRequest& request) = 0;
     // Runs the function on the user-interface thread and returns when it has returned.
     virtual void RunOnUiThread(const std::function<void()>& function) = 0;
+    // Whether the calling thread is the user-interface thread, the one whose event loop runs
+    // timers. Without a user interface there is no such thread.
+    virtual bool IsUiThread() { return false; }
 };
 
 // Installs the bridge the whole process uses; nullptr restores the console bridge, which runs
@@ -39,5 +42,6 @@ MessageResult ShowMessage(const std::string& text, const std::string& caption, M
                           MessageButtons buttons = MessageButtons::Ok,
                           MessageResult defaultButton = MessageResult::Ok);
 void RunOnUiThread(const std::function<void()>& function);
+bool IsUiThread();
 
 }  // namespace platform

@@ -3,17 +3,26 @@
 // busy flags and counts of failed initialisations. The port manager owns the one pool and
 // runs every operation under its own lock; the pool has no lock of its own.
 //
-// Filling the pool from the settings, and so choosing a modem by operator and hour, belongs
-// to the modem-list loader, which is not built yet: until it is, the pool stays empty and
-// every request for a modem line is answered as for a pool without modems.
+// A modem serves an operator when the operator asked for is "Не важно" (any), or its operators
+// hold "Не важно" or the operator; names are compared without regard to letter case, Cyrillic
+// included. A modem with kMaxErrors failed initialisations is out of service until a reload.
 
 #include <string>
 #include <vector>
 
+#include "storage/options_file.h"
+
 class HourWindows;
 
+// The operator text that stands for every operator.
+inline constexpr char kAnyOperator[] = "Не важно";
+
+// How a pool modem is attached (the connection kinds of the lists).
+constexpr int kModemOverSerial = 0;
+constexpr int kModemOverTcp = 2;
+
 struct ModemDataItem {
-    int type = 0;  // 0 serial port, 2 TCP
+    int type = kModemOverSerial;
     std::string address;
     int beginHour = 0;
     int endHour = 24;
@@ -32,9 +41,12 @@ public:
     // The answer of FindModemHour when no modem is available at any hour.
     static constexpr int kNoModemHour = 48;
 
-    // Rebuilds the pool from the settings. The loader that reads "ModemList" is not built
-    // yet, so this only empties the pool.
+    // Rebuilds the pool from the entries of "ModemList" in the settings (an empty pool before
+    // they are open): every modem is free again and its error count 0.
     void Load();
+    // The same from entries of the list's 11 fields, in list order: only enabled entries ("1"
+    // in field 4), the first of each address; malformed hours and speeds take their defaults.
+    void LoadEntries(const EntryList& entries);
     int Count() const { return static_cast<int>(modems_.size()); }
     // A copy of the modem at index; a modem with the defaults for an index out of range.
     ModemDataItem GetItem(int index) const;
@@ -52,5 +64,7 @@ public:
     void ClearErrors(const std::string& address);
 
 private:
+    bool Serves(const ModemDataItem& modem, const std::string& op) const;
+
     std::vector<ModemDataItem> modems_;
 };

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "platform/ui_bridge.h"
+#include "ports/modem.h"
 #include "ports/rs232.h"
 #include "ports/tsocket.h"
 #include "storage/global_settings.h"
@@ -58,7 +59,7 @@ bool TPortManager::PoolIsEmpty() const {
     return modems_.Count() == 0;
 }
 
-Port* TPortManager::GetModem(const std::string& /*phone*/, const std::string& /*op*/) {
+Port* TPortManager::GetModem(const std::string& phone, const std::string& op) {
     // The message is shown outside the lock: it waits for the user.
     if (PoolIsEmpty()) {
         platform::ShowMessage(
@@ -66,9 +67,19 @@ Port* TPortManager::GetModem(const std::string& /*phone*/, const std::string& /*
             "Ошибка в настройках", platform::MessageIcon::None);
         return nullptr;
     }
-    // The modem line is not built yet, and until the modem-list loader fills the pool this
-    // point is never reached.
-    return nullptr;
+    std::lock_guard<std::recursive_mutex> guard(lock_);
+    const std::string key = "mod" + phone;
+    if (IsOut(key)) return nullptr;
+    const int index = modems_.AcquireModem(op);
+    if (index < 0) return nullptr;
+    // The modem line takes its own line from this manager: the lock is re-entrant.
+    auto modem = std::make_unique<TModem>(*this, phone, op, modems_.GetItem(index));
+    // Destroying a modem line without its own line frees the pool modem again; it has no
+    // dialling thread and no call to hang up, so this is quick even under the lock.
+    if (modem->GetError() != 0) return nullptr;
+    Port* line = modem.release();
+    register_.push_back({key, line});
+    return line;
 }
 
 void TPortManager::ReleasePort(Port* line) {

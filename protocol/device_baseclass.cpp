@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 
-#include "platform/cp1251.h"
 #include "protocol/archive_protocol.h"
 #include "protocol/data_link.h"
 #include "protocol/value_codings.h"
@@ -33,8 +32,7 @@ bool DeviceBaseClass::ReadDeviceNumber(std::string& number) {
     std::array<uint8_t, kMaxBlock8> block{};
     int length = 0;
     if (!ReadRecordBlock(port, block, length, false)) return false;
-    const std::string raw = DeviceNumberText(block.data(), static_cast<size_t>(length));
-    number = platform::Cp1251ToUtf8(raw.substr(0, kMaxDeviceNumberLength));
+    number = DeviceNumberUtf8(block.data(), std::min(static_cast<size_t>(length), kMaxDeviceNumberLength));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/cp1251.h"
 #include "platform/float_text.h"
 
 namespace {
@@ -87,6 +88,10 @@ int CalcCrc16Block(const uint8_t* buffer, int length) {
 std::string DeviceNumberText(const uint8_t* block, size_t length) {
     const uint8_t* end = std::find(block, block + length, uint8_t{0});
     return std::string(block, end);
+}
+
+std::string DeviceNumberUtf8(const uint8_t* block, size_t length) {
+    return platform::Cp1251ToUtf8(DeviceNumberText(block, length));
 }
 
 bool PutString(const std::string& text, std::FILE* file) {

@@ -56,5 +56,10 @@ int CalcCrc16Block(const uint8_t* buffer, int length);
 // The device number: the bytes of the block up to its first zero byte or its end, unchanged.
 std::string DeviceNumberText(const uint8_t* block, size_t length);
 
+// The device number as the program holds it: DeviceNumberText read as code page 1251 and held
+// as UTF-8. The one conversion of a number, so that its file names and what the windows show
+// agree, and the files' header lines get the device's bytes back unchanged.
+std::string DeviceNumberUtf8(const uint8_t* block, size_t length);
+
 // Writes the text to the file as it is, adding nothing; true when every byte went out.
 bool PutString(const std::string& text, std::FILE* file);

@@ -11,6 +11,7 @@
 #include "reader/archiver_files.h"
 #include "reader/archiver_packets.h"
 #include "reader/device_file_stem.h"
+#include "reader/device_in_reading.h"
 #include "reader/lorvenixive_data.h"
 
 namespace {
@@ -60,6 +61,9 @@ private:
     LorvenixiveDataClass& job_;
     ArchiverFiles files_;
     std::string stem_;
+    // The meter being downloaded, claimed as a direct reading claims it. A meter that another
+    // job of this process is reading is left to that job: its packets are read and dropped.
+    std::optional<DeviceInReading> claim_;
     uint8_t currentType_ = 0;
     bool firstHour_ = true, firstDay_ = true, firstMonth_ = true;
     int identHighHalf_ = 0;
@@ -84,6 +88,7 @@ void ArchiverDownload::Run() {
         if (AwaitDevice(length) == Step::End || BeginDevice(length) == Step::End) return;
         if (ReadRecords() == Step::End) return;
         if (!CloseFiles() || Stopped()) return;
+        claim_.reset();
     }
 }
 
@@ -110,6 +115,8 @@ ArchiverDownload::Step ArchiverDownload::BeginDevice(int length) {
     job_.HourFileName = job_.DayFileName = job_.TotalFileName = stem_;
     job_.MonthFileName = job_.MonthTotalFileName = stem_;
     job_.SetProgress(kStatusNumberReceived);
+    claim_.reset();
+    claim_.emplace(job_.Folder, stem_);
 
     if (!ReadBlock256(job_.Channel, {job_.RecvData, size_t(kMaxBlock256)}, length)) return Fail(kStatusNoDevice);
     const std::optional<uint32_t> value = PacketIdentValue({job_.RecvData, size_t(length)});
@@ -143,6 +150,8 @@ ArchiverDownload::Step ArchiverDownload::ReadRecords() {
 }
 
 ArchiverDownload::Handled ArchiverDownload::Handle(int length) {
+    if (!claim_->Claimed())
+        return job_.RecvBuffer[0] == uint8_t(ArchiverPacket::EndOfDevice) ? Handled::DeviceEnded : Handled::Record;
     for (;;) {
         const uint8_t type = job_.RecvBuffer[0];
         const int contentLength = length - 1;
@@ -294,8 +303,10 @@ std::string SeriesTag(const LorvenixiveDataClass& job) {
 }  // namespace
 
 void LorvenixiveDataClass::ReadFromArchiver() {
-    ArchiverDownload(*this).Run();
-    // Whatever ended the download, no file stays open behind it.
+    ArchiverDownload download(*this);
+    download.Run();
+    // Whatever ended the download, no file stays open behind it, and the files are closed
+    // before the meter's claim goes.
     MainFile.reset();
     TotalsFile.reset();
 }

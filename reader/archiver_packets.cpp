@@ -21,7 +21,7 @@ uint8_t PacketType(std::span<const uint8_t> packet) { return packet.empty() ? 0 
 
 std::string PacketDeviceNumber(std::span<const uint8_t> packet) {
     if (packet.size() < 2) return {};
-    return DeviceNumberText(packet.data() + 1, packet.size() - 1);
+    return DeviceNumberUtf8(packet.data() + 1, packet.size() - 1);
 }
 
 std::optional<uint32_t> PacketIdentValue(std::span<const uint8_t> packet) {

@@ -31,7 +31,7 @@ constexpr int kArchiverPacketMax = 256;
 uint8_t PacketType(std::span<const uint8_t> packet);
 
 // The device number text of a device packet: the bytes after the type byte up to the first
-// zero byte or the packet's end.
+// zero byte or the packet's end, as UTF-8 (DeviceNumberUtf8).
 std::string PacketDeviceNumber(std::span<const uint8_t> packet);
 
 // Identification value 1 of a configuration packet (content bytes 0 to 3, most significant

@@ -200,7 +200,7 @@ ReadSequence::Outcome ReadSequence::ReadDeviceNumber() {
     const bool received = ReadRecordBlock(job_.Channel, Receive(), length, false);
     ClearBehind(received ? length : 0);
     if (!received) return Fail(kStatusNoDevice);
-    job_.DeviceNumber = DeviceNumberText(job_.RecvData, size_t(length));
+    job_.DeviceNumber = DeviceNumberUtf8(job_.RecvData, size_t(length));
     const DeviceFileNames names = MakeDeviceFileNames(job_.DeviceNumber, job_.RegMode);
     job_.HourFileName = names.HourFileName;
     job_.DayFileName = names.DayFileName;

@@ -66,6 +66,9 @@ public:
 
     // Published for the listeners; which are valid after which code is part of the codes'
     // contract.
+    // The device's number, its code page 1251 bytes held as UTF-8: what the windows show, and
+    // (through DeviceFileStem) the stem of every file name; the files' header lines get the
+    // device's own bytes back.
     std::string DeviceNumber;
     std::string HourFileName;
     std::string DayFileName;

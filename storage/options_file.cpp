@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "storage/comma_text.h"
+#include "storage/whole_number.h"
 
 std::unique_ptr<TOptions> Options;
 
@@ -21,45 +22,6 @@ constexpr size_t kMaxStringLength = 2047;
 // A plain list fills missing entry keys with empty strings, so a hand-damaged count such as
 // 2000000000 must not be trusted: no list of the program comes near this many entries.
 constexpr int kMaxPlainListEntries = 100000;
-
-std::optional<std::uint64_t> ParseDigits(std::string_view digits, unsigned base, std::uint64_t limit) {
-    if (digits.empty()) return std::nullopt;
-    std::uint64_t value = 0;
-    for (char c : digits) {
-        unsigned digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (base == 16 && c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (base == 16 && c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return std::nullopt;
-        }
-        value = value * base + digit;
-        if (value > limit) return std::nullopt;
-    }
-    return value;
-}
-
-// A whole number as the settings file holds it: decimal with an optional sign, or up to 32
-// bits of hexadecimal after "0x", read as a signed number (0xFFFFFFFF is -1). Anything else,
-// trailing characters included, is not a whole number.
-std::optional<int> ParseWholeNumber(std::string_view text) {
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        std::optional<std::uint64_t> bits = ParseDigits(text.substr(2), 16, UINT32_MAX);
-        if (!bits) return std::nullopt;
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(*bits));
-    }
-    bool negative = !text.empty() && text.front() == '-';
-    if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
-    // -2147483648 has no positive counterpart in an int.
-    std::uint64_t limit = negative ? std::uint64_t{INT32_MAX} + 1 : std::uint64_t{INT32_MAX};
-    std::optional<std::uint64_t> magnitude = ParseDigits(text, 10, limit);
-    if (!magnitude) return std::nullopt;
-    auto value = static_cast<std::int64_t>(*magnitude);
-    return static_cast<int>(negative ? -value : value);
-}
 
 std::string FirstCharacters(std::string utf8, size_t count) {
     size_t characters = 0;

@@ -117,3 +117,11 @@ TEST(QtUiBridge, OnTheWindowThreadTheBoxIsShownDirectly) {
         EXPECT_EQ(answer, example.answer);
     }
 }
+
+TEST(QtUiBridge, TellsTheWindowThreadFromAWorker) {
+    QtUiBridge bridge;
+    EXPECT_TRUE(platform::IsUiThread());
+    bool onWorker = true;
+    std::thread([&] { onWorker = platform::IsUiThread(); }).join();
+    EXPECT_FALSE(onWorker);
+}

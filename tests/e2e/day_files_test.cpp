@@ -347,7 +347,9 @@ TEST_P(DayFiles, AWholeReadingWritesTheDayAndTotalsFilesOfTheLayout) {
 }
 
 std::string FamilyParamName(const testing::TestParamInfo<std::tuple<LineKind, FamilyMaker>>& info) {
-    return std::get<1>(info.param)().name + (std::get<0>(info.param) == LineKind::Serial ? "_serial" : "_tcp");
+    const LineKind kind = std::get<0>(info.param);
+    return std::get<1>(info.param)().name +
+           (kind == LineKind::Serial ? "_serial" : kind == LineKind::Modem ? "_modem" : "_tcp");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
@@ -359,6 +361,10 @@ INSTANTIATE_TEST_SUITE_P(Layouts, DayFiles,
 // The serial line carries the same exchanges; one meter of each platform goes over it.
 INSTANTIATE_TEST_SUITE_P(SerialLine, DayFiles,
                          testing::Combine(testing::Values(LineKind::Serial), testing::Values(&UFamily, &U7Family)),
+                         FamilyParamName);
+// So does a call through a modem on a serial port, which watches the data for the end of the call.
+INSTANTIATE_TEST_SUITE_P(ModemLine, DayFiles,
+                         testing::Combine(testing::Values(LineKind::Modem), testing::Values(&JwFamily, &U7Family)),
                          FamilyParamName);
 
 // The mark the read-state file holds for a JW day: its stamp, first byte least significant.

@@ -21,6 +21,7 @@
 #include "protocol/read_status.h"
 #include "reader/lorvenixive_data.h"
 #include "sim/simulator.h"
+#include "support/modem_call.h"
 #include "support/simulator_line.h"
 
 struct ReadingOptions {
@@ -108,9 +109,18 @@ private:
     ReadingResult result_;
 };
 
-// One whole job against the device, started on a fresh line of the kind.
+// One whole job against the device, started on a fresh line of the kind; a modem line is
+// dialled first, as the reading window dials before it starts the job.
 inline ReadingResult ReadDevice(sim::Simulator& device, const std::filesystem::path& folder,
                                 const ReadingOptions& options = {}, Reading::CodeHook onCode = {}) {
+    if (options.line == LineKind::Modem) {
+        ModemCall call(device);
+        EXPECT_TRUE(call.Connected()) << device.Error();
+        if (!call.Connected()) return {};
+        Reading reading;
+        reading.Start(call.Line(), folder, options, std::move(onCode));
+        return reading.Finish(std::chrono::seconds(60));
+    }
     auto line = ConnectTo(device, options.line);
     EXPECT_TRUE(line) << device.Error();
     if (!line) return {};

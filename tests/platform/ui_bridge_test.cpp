@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "platform/ui_bridge.h"
 #include "support/recording_ui_bridge.h"
 
@@ -18,4 +20,17 @@ TEST(UiBridge, MessagesGoToTheInstalledBridgeAndFallBackToTheConsole) {
     auto answer = platform::ShowMessage("x", "y", platform::MessageIcon::Error, platform::MessageButtons::YesNo,
                                         platform::MessageResult::No);
     EXPECT_EQ(answer, platform::MessageResult::No);
+}
+
+// The thread that made the test bridge plays the user-interface thread; without a bridge no
+// thread runs timers for the core.
+TEST(UiBridge, TellsTheUserInterfaceThread) {
+    bool onWorker = true;
+    {
+        RecordingUiBridge bridge;
+        EXPECT_TRUE(platform::IsUiThread());
+        std::thread([&] { onWorker = platform::IsUiThread(); }).join();
+        EXPECT_FALSE(onWorker);
+    }
+    EXPECT_FALSE(platform::IsUiThread());
 }

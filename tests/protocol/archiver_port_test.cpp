@@ -7,41 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
+
+#include "support/sysfs_tree.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-class SysfsTree : public testing::Test {
-protected:
-    void SetUp() override {
-        root_ = fs::temp_directory_path() / ("lorvenix-sysfs-" + std::to_string(std::random_device{}()));
-        fs::create_directories(root_ / "class" / "tty");
-        fs::create_directories(root_ / "devices");
-    }
-    void TearDown() override { fs::remove_all(root_); }
-
-    // A tty on a USB device: devices/pci0000:00/usb1/<port>/<port>:1.0/tty/<name>.
-    void AddUsbTty(const std::string& name, const std::string& port, const std::string& vendor,
-                   const std::string& product) {
-        const fs::path device = fs::path("devices") / "pci0000:00" / "usb1" / port;
-        fs::create_directories(root_ / device);
-        std::ofstream(root_ / device / "idVendor") << vendor << "\n";
-        std::ofstream(root_ / device / "idProduct") << product << "\n";
-        AddTty(name, device / (port + ":1.0") / "tty" / name);
-    }
-
-    // A tty anywhere under devices, linked from class/tty as sysfs does (a relative link).
-    void AddTty(const std::string& name, const fs::path& deviceFolder) {
-        fs::create_directories(root_ / deviceFolder);
-        fs::create_directory_symlink(fs::path("..") / ".." / deviceFolder, root_ / "class" / "tty" / name);
-    }
-
-    std::string Root() const { return root_.string(); }
-
-    fs::path root_;
-};
 
 TEST_F(SysfsTree, FindsTheTtyOfTheArchiversUsbDevice) {
     AddTty("tty0", "devices/virtual/tty/tty0");

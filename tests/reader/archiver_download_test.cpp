@@ -61,6 +61,7 @@ TEST(ArchiverPackets, ContentsAreTakenFromTheirPlaces) {
     EXPECT_EQ(PacketDeviceNumber(device), "1234");
     EXPECT_EQ(PacketDeviceNumber(std::vector<uint8_t>{1, '5', 0, '6'}), "5");
     EXPECT_EQ(PacketDeviceNumber(std::vector<uint8_t>{1}), "");
+    EXPECT_EQ(PacketDeviceNumber(std::vector<uint8_t>{1, 0xC0, '1', '2'}), "А12");  // code page 1251
 
     EXPECT_EQ(PacketIdentValue(std::vector<uint8_t>{2, 0x61, 0x00, 0x01, 0x08}), 0x61000108u);
     EXPECT_EQ(PacketIdentValue(std::vector<uint8_t>{2, 0x61, 0x00, 0x01}), std::nullopt);

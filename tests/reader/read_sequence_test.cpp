@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <optional>
 #include <string>
@@ -55,6 +56,22 @@ sim::DeviceDescription JMeterWithDays(const std::vector<int>& days) {
     std::vector<std::vector<uint8_t>> records;
     for (int day : days) records.push_back(JDayRecord(day, float(day)));
     sim::SetDayRecords(meter, records);
+    return meter;
+}
+
+// A J meter with one day record that also has identification word 2 and zero current values,
+// so that its reading writes the current-values file too.
+sim::DeviceDescription JMeterWithCurrentValues(const std::string& number) {
+    sim::DeviceDescription meter = JMeterWithDays({15});
+    meter.deviceNumber = number;
+    meter.PutBytes(sim::kIdentDevType1, sim::kIdentDevAddr, sim::kIdentCell1, sim::EncodeUnsigned(0x108, 4));
+    for (uint8_t devType : {sim::kIdentDevType1, sim::kIdentDevType2})
+        meter.PutBytes(devType, sim::kIdentDevAddr, sim::kIdentCell2, sim::EncodeUnsigned(0, 4));
+    meter.PutBytes(0xE1, 0x0C, 0x500, std::vector<uint8_t>(80, 0));
+    meter.PutBytes(0xE1, 0x0C, 0x92, std::vector<uint8_t>(3, 0));
+    meter.PutBytes(0x87, 0x52, 0x45, {0x02});
+    meter.PutBytes(0x40, 0x68, 1, {0x09, 0x07, 0x04, 0x05, 0x03, 0x26});
+    meter.PutBytes(0x40, 0x68, 8, std::vector<uint8_t>(55, 0));
     return meter;
 }
 
@@ -269,18 +286,45 @@ TEST_F(ReadSequence, ARegisterMeterReadsNoDayArchiveAndNamesItsHourFileREG) {
     EXPECT_EQ(result.hourFileName, kNumber + "_Hours.REG");
 }
 
-TEST_F(ReadSequence, TheDeviceNumberIsShownAsItIsAndNamesOnlyFilesInTheFolder) {
-    for (const std::string& number : {std::string(""), std::string("../up"), std::string("a/b\r\n"), std::string("№7")}) {
-        SCOPED_TRACE(number);
-        sim::DeviceDescription meter = JMeterWithDays({15});
-        meter.deviceNumber = number;
-        WriteFileBytes(File(DeviceFileStem(number) + "_OldDates.DAT"), ReadStateBytes(0, kConfigLine));
-        sim::Simulator device(meter, Patience());
-        const ReadingResult result = ReadDevice(device, folder.Path());
+// The number is code page 1251 text: the windows get it as UTF-8, every file of the meter is
+// named after that one text, and the header lines carry the device's own bytes.
+TEST_F(ReadSequence, TheDeviceNumberIsOneTextInEveryFileNameAndItsBytesInEveryHeader) {
+    struct Case {
+        const char* what;
+        std::string bytes;  // as the device sends them
+        std::string shown;  // as the windows get it
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"Cyrillic letter", "\xC0" "12", "А12"},
+        {"path characters", "../up", "../up"},
+        {"separators, control bytes, invalid UTF-8, 0x98", "a/b\\\r\x98\xFF\x01", "a/b\\\r\xC2\x98я\x01"},
+        {"UTF-8 bytes taken as 1251", "\xE2\x84\x96" "7", "в„–7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.Path());
+        std::filesystem::create_directory(folder.Path());
+        const std::string stem = DeviceFileStem(c.shown);
+        WriteFileBytes(File(stem + "_OldDates.DAT"), ReadStateBytes(0, kConfigLine));
+        sim::Simulator device(JMeterWithCurrentValues(c.bytes), Patience());
+        const ReadingResult result = ReadDevice(device, folder.Path(), {.connectType = 2});
         ASSERT_TRUE(result.ended);
-        EXPECT_EQ(result.deviceNumber, number);
-        EXPECT_EQ(result.dayFileName, DeviceFileStem(number) + "_Days.ARH");
-        EXPECT_NE(FileBytes(folder.Path() / result.dayFileName), "<missing>");
+        EXPECT_EQ(result.codes.back(), kStatusJobEnded);
+        EXPECT_EQ(std::count(result.codes.begin(), result.codes.end(), kStatusDone), 1) << testing::PrintToString(result.codes);
+        EXPECT_EQ(result.deviceNumber, c.shown);
+        EXPECT_EQ(result.dayFileName, stem + "_Days.ARH");
+        EXPECT_EQ(result.oldDatesFileName, stem + "_OldDates.DAT");
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            names.insert(name);
+            EXPECT_EQ(name.rfind(stem + "_", 0), 0u) << name;
+            if (name.ends_with(".ARH") || name.ends_with("_CUR.DAT")) {
+                EXPECT_EQ(FileBytes(entry.path()).substr(0, c.bytes.size() + 2), c.bytes + "\r\n") << name;
+            }
+        }
+        for (const char* suffix : {"_Days.ARH", "_OldDates.DAT", "_CUR.DAT"}) EXPECT_EQ(names.count(stem + suffix), 1u) << suffix;
         // Nothing lands beside the folder.
         EXPECT_FALSE(std::filesystem::exists(folder.Path().parent_path() / "up_Days.ARH"));
     }

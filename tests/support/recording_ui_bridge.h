@@ -1,9 +1,11 @@
 #pragma once
 // A user-interface bridge for tests: runs functions on the calling thread, records every
 // message box and answers each with a chosen result (the box's default button unless set).
+// The thread that made it plays the user-interface thread.
 
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "platform/ui_bridge.h"
@@ -23,6 +25,7 @@ public:
         std::lock_guard<std::mutex> guard(uiLock_);
         function();
     }
+    bool IsUiThread() override { return std::this_thread::get_id() == uiThread_; }
 
     void Answer(platform::MessageResult result) {
         std::lock_guard<std::mutex> guard(lock_);
@@ -34,6 +37,7 @@ public:
     }
 
 private:
+    const std::thread::id uiThread_ = std::this_thread::get_id();
     mutable std::mutex lock_;
     std::mutex uiLock_;
     std::vector<platform::MessageBoxRequest> messages_;

@@ -12,10 +12,15 @@
 
 // TcpShortWait: a TCP line whose long time-out is its shortest, a single one-second wait, so
 // that a device falling silent in the middle of an archive costs a test a second, not 51.
-enum class LineKind { Serial, Tcp, TcpShortWait };
+// Modem: a call through a simulated modem, which must live as long as the call (ModemCall in
+// support/modem_call.h); ConnectTo does not make it.
+enum class LineKind { Serial, Tcp, TcpShortWait, Modem };
 
 inline void PrintTo(LineKind kind, std::ostream* out) {
-    *out << (kind == LineKind::Serial ? "serial" : kind == LineKind::Tcp ? "tcp" : "tcp_short_wait");
+    *out << (kind == LineKind::Serial ? "serial"
+             : kind == LineKind::Tcp  ? "tcp"
+             : kind == LineKind::Modem ? "modem"
+                                       : "tcp_short_wait");
 }
 
 class ShortWaitTcpLine final : public TSocket {
@@ -26,6 +31,7 @@ public:
 // Starts the simulator on the line kind and opens the program's end of it; nullptr when either
 // fails (the simulator's Error() says why on its side).
 inline std::unique_ptr<Port> ConnectTo(sim::Simulator& device, LineKind kind, int baudRate = 19200) {
+    if (kind == LineKind::Modem) return nullptr;
     if (kind == LineKind::Serial) {
         if (!device.StartPty()) return nullptr;
         auto line = std::make_unique<RS232>(baudRate, false);

@@ -1,0 +1,232 @@
+#include "app/cur_data.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <filesystem>
+
+#include "app/cur_data_grid.h"
+#include "app/logic/cur_data_texts.h"
+#include "app/logic/read_cur_data_thread.h"
+#include "protocol/current_values_file.h"
+#include "reader/device_file_stem.h"
+
+namespace {
+
+constexpr int kClientWidth = 773;
+constexpr int kClientHeight = 520;
+
+QString Text(const std::string& text) { return QString::fromStdString(text); }
+
+QLineEdit* ReadOnlyEdit() {
+    auto* edit = new QLineEdit;
+    edit->setReadOnly(true);
+    return edit;
+}
+
+}  // namespace
+
+TCurData::TCurData(MyBaseForm* parentForm, Port* callerPort)
+    : MyBaseForm(parentForm), cycle_(callerPort, lines_, *this) {
+    setWindowTitle(QStringLiteral("Текущие данные"));
+    // A fixed frame without buttons: the window closes through its Exit button or its opener.
+    if (Frame()) Frame()->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    else resize(kClientWidth, kClientHeight);
+    BuildControls();
+    cycle_.SetShowNow([this] {
+        Render();
+        repaint();
+    });
+    Render();
+    ShowForm();
+    initialised_ = true;
+}
+
+TCurData::~TCurData() { cycle_.Finish(); }
+
+void TCurData::BuildControls() {
+    auto* central = new QWidget;
+    auto* layout = new QVBoxLayout(central);
+    ChannelTabs = new QTabBar;
+    ChannelTabs->setExpanding(false);
+    layout->addWidget(ChannelTabs);
+    auto* boxes = new QHBoxLayout;
+    boxes->addWidget(BuildValuesBox(), 0, Qt::AlignTop);
+    boxes->addWidget(BuildTotalsBox(), 0, Qt::AlignTop);
+    boxes->addStretch();
+    layout->addLayout(boxes);
+    layout->addStretch();
+    layout->addWidget(BuildBottomPanel());
+    setCentralWidget(central);
+
+    MainTimer = new QTimer(this);
+    MainTimer->setSingleShot(true);
+    MainTimer->setInterval(kCurDataFirstInterval);
+    connect(MainTimer, &QTimer::timeout, this, &TCurData::MainTimerTimer);
+    connect(ChannelTabs, &QTabBar::currentChanged, this, &TCurData::ChannelTabsChanged);
+}
+
+QWidget* TCurData::BuildValuesBox() {
+    GroupBox1 = new QGroupBox(QStringLiteral("Текущие данные"));
+    auto* grid = new QGridLayout(GroupBox1);
+    DevNumEdit = ReadOnlyEdit();
+    Thv_Edit = ReadOnlyEdit();
+    grid->addWidget(new QLabel(QStringLiteral("N прибора:")), 0, 0);
+    grid->addWidget(DevNumEdit, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("t хол.воды град.С:")), 0, 2);
+    grid->addWidget(Thv_Edit, 0, 3);
+    CurDataGrid = new CurDataGridView(kCurDataGridRows, kCurDataGridColumns, [this](int row, int column) {
+        return CurDataGridCell(cycle_.Records().current, row, column);
+    });
+    grid->addWidget(CurDataGrid, 1, 0, 1, 4);
+    GroupBox1->hide();
+    return GroupBox1;
+}
+
+QWidget* TCurData::BuildTotalsBox() {
+    GroupBox2 = new QGroupBox(QStringLiteral("Накопленные данные"));
+    auto* grid = new QGridLayout(GroupBox2);
+    Date = ReadOnlyEdit();
+    grid->addWidget(new QLabel(QStringLiteral("Дата:")), 0, 0);
+    grid->addWidget(Date, 0, 1);
+    TotalDataGrid = new CurDataGridView(kTotalDataGridRows, kTotalDataGridColumns, [this](int row, int column) {
+        return TotalDataGridCell(cycle_.Records().totals, row, column);
+    });
+    grid->addWidget(TotalDataGrid, 1, 0, 1, 2);
+    TrLabel = new QLabel(QStringLiteral("Tр час:"));
+    TR_Edit = ReadOnlyEdit();
+    grid->addWidget(TrLabel, 2, 0);
+    grid->addWidget(TR_Edit, 2, 1);
+    GroupBox2->hide();
+    return GroupBox2;
+}
+
+QWidget* TCurData::BuildBottomPanel() {
+    auto* panel = new QWidget;
+    auto* row = new QHBoxLayout(panel);
+    Write = new QPushButton(QStringLiteral("Сохранить в файл"));
+    MessageLabel = new QLabel;
+    TimeStepLeftLabel = new QLabel(QStringLiteral("0"));
+    Exit = new QPushButton(QStringLiteral("       Отмена"));
+    Exit->setToolTip(QStringLiteral("Прервать передачу и закрыть окно"));
+    Exit->setStatusTip(Exit->toolTip());
+    row->addWidget(Write);
+    row->addWidget(MessageLabel, 1);
+    row->addWidget(TimeStepLeftLabel);
+    row->addWidget(Exit);
+    connect(Write, &QPushButton::clicked, this, &TCurData::WriteClick);
+    connect(Exit, &QPushButton::clicked, this, &TCurData::ExitClick);
+    return panel;
+}
+
+void TCurData::AddDevice(const std::vector<std::string>& entry) {
+    cycle_.AddDevice(entry);
+    const QSignalBlocker quiet(ChannelTabs);
+    ChannelTabs->addTab(Text(CurDataCycle::TabCaption(entry)));
+}
+
+void TCurData::Start() {
+    if (cycle_.DeviceCount() == 0) return;
+    started_ = true;
+    {
+        const QSignalBlocker quiet(ChannelTabs);
+        ChannelTabs->setCurrentIndex(0);
+    }
+    cycle_.Start();
+    Render();
+}
+
+void TCurData::ChannelTabsChanged(int index) {
+    if (!started_ || index == cycle_.CurrentIndex()) return;
+    if (!cycle_.CanChangeTab()) {
+        // Refused: the tab of the device being watched stays selected.
+        const QSignalBlocker quiet(ChannelTabs);
+        ChannelTabs->setCurrentIndex(cycle_.CurrentIndex());
+        return;
+    }
+    cycle_.SelectDevice(index);
+    Render();
+}
+
+void TCurData::MainTimerTimer() {
+    cycle_.Tick();
+    Render();
+}
+
+void TCurData::StartPoll(const CurDataPollRequest& request) {
+    const QPointer<TCurData> window(this);
+    pollThread_ = new ReadCurDataThread(request.waitForPort, request.number, request.channel, request.gateNumber,
+                                        [window](int code, const CurDataRecords& records) {
+                                            if (window) window->OnPollEvent(code, records);
+                                        });
+}
+
+void TCurData::TerminatePoll() {
+    if (pollThread_) pollThread_->Terminate();
+}
+
+void TCurData::OnPollEvent(int code, const CurDataRecords& records) {
+    cycle_.OnPollEvent(code, &records);
+    if (!cycle_.ThreadAlive()) pollThread_ = nullptr;
+    Render();
+    if (cycle_.Screen().closeNow) CloseForm();
+}
+
+void TCurData::ShowValues() {
+    const CurDataEditTexts texts = CurDataEdits(cycle_.Records());
+    TR_Edit->setText(Text(texts.operatingHours));
+    TR_Edit->setVisible(texts.operatingHoursShown);
+    TrLabel->setVisible(texts.operatingHoursShown);
+    Thv_Edit->setText(Text(texts.coldWaterTemp));
+    Date->setText(Text(texts.date));
+    DevNumEdit->setText(Text(texts.deviceNumber));
+    CurDataGrid->update();
+    TotalDataGrid->update();
+}
+
+void TCurData::Render() {
+    const CurDataScreen& screen = cycle_.Screen();
+    if (screen.valuesRead != valuesRead_) {
+        valuesRead_ = screen.valuesRead;
+        ShowValues();
+    }
+    GroupBox1->setVisible(screen.valuesShown);
+    GroupBox2->setVisible(screen.valuesShown);
+    MessageLabel->setText(Text(screen.message));
+    TimeStepLeftLabel->setText(QString::number(screen.ticksShown));
+    Write->setEnabled(screen.writeEnabled);
+    if (!screen.timerRunning) {
+        MainTimer->stop();
+    } else if (screen.timerStarts != timerStarts_) {
+        MainTimer->start(screen.timerInterval);
+    }
+    timerStarts_ = screen.timerStarts;
+}
+
+void TCurData::CancelWork() { CloseForm(); }
+
+void TCurData::ExitClick() {
+    if (cycle_.Exit()) CancelWork();
+}
+
+void TCurData::WriteClick() {
+    // The button is off while a poll thread lives, so the line has one user at a time.
+    if (cycle_.ThreadAlive()) return;
+    SaveCurrentData(cycle_.CurrentPort(), true, std::filesystem::current_path(), DeviceFileStem);
+}
+
+void TCurData::closeEvent(QCloseEvent* event) {
+    if (!cycle_.RequestClose()) {
+        event->ignore();
+        return;
+    }
+    MainTimer->stop();
+    MyBaseForm::closeEvent(event);
+}

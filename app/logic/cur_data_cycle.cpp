@@ -1,0 +1,205 @@
+#include "app/logic/cur_data_cycle.h"
+
+#include <charconv>
+
+#include "storage/global_settings.h"
+
+namespace {
+
+constexpr int kKindField = 0;
+constexpr int kAddressField = 1;
+constexpr int kCommentField = 2;
+constexpr int kGatewayField = 3;
+constexpr int kOperatorField = 5;
+
+const std::string& Field(const CurDataEntry& entry, int index) {
+    static const std::string kEmpty;
+    return index < static_cast<int>(entry.size()) ? entry[index] : kEmpty;
+}
+
+// The gateway number: the field as a decimal integer, 0 when it is not one.
+int GateNumberOf(const CurDataEntry& entry) {
+    const std::string& text = Field(entry, kGatewayField);
+    int number = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data() + (!text.empty() && text[0] == '+'), end, number);
+    return error == std::errc() && stop == end ? number : 0;
+}
+
+}  // namespace
+
+CurDataCycle::CurDataCycle(Port* callerLine, CurDataLines& lines, CurDataPolls& polls)
+    : callerLine_(callerLine), lines_(lines), polls_(polls), currentPort_(callerLine) {}
+
+std::string CurDataCycle::TabCaption(const CurDataEntry& entry) {
+    if (!Field(entry, kCommentField).empty()) return Field(entry, kCommentField);
+    const std::string& gateway = Field(entry, kGatewayField);
+    if (!gateway.empty() && gateway != "0") return Field(entry, kAddressField) + ":" + gateway;
+    return Field(entry, kAddressField);
+}
+
+void CurDataCycle::AddDevice(const CurDataEntry& entry) { entries_.push_back(entry); }
+
+void CurDataCycle::Start() {
+    if (entries_.empty()) return;
+    currentIndex_ = 0;
+    SelectDevice(0);
+}
+
+bool CurDataCycle::CanChangeTab() const { return !pollRunning_ && ticksLeft_ >= 2; }
+
+void CurDataCycle::SelectDevice(int tab) {
+    previousIndex_ = currentIndex_;
+    currentIndex_ = tab;
+    if (entries_.size() >= 2 && tab >= 0 && previousIndex_ >= 0 && previousIndex_ != currentIndex_) {
+        StopTimer();
+        screen_.valuesShown = false;
+        const CurDataEntry& before = entries_[previousIndex_];
+        const CurDataEntry& now = entries_[currentIndex_];
+        if (Field(before, kKindField) != Field(now, kKindField) ||
+            Field(before, kAddressField) != Field(now, kAddressField)) {
+            GiveBackOwnLine();
+            lastPollOk_ = false;
+        } else if (Field(before, kGatewayField) != Field(now, kGatewayField)) {
+            // The same line, another device behind the gateway: its selection is made anew.
+            lastPollOk_ = false;
+        }
+    }
+    ticksLeft_ = 1;
+    StartTimer(kCurDataFirstInterval);
+}
+
+void CurDataCycle::Tick() {
+    StopTimer();
+    if (ticksLeft_ > 0) {
+        --ticksLeft_;
+        screen_.ticksShown = ticksLeft_;
+        if (ticksLeft_ > 0) {
+            RestartTimer();
+            return;
+        }
+    }
+    if (currentIndex_ < 0 || currentIndex_ >= DeviceCount()) return;
+    const CurDataEntry& entry = entries_[currentIndex_];
+    if (Field(entry, kKindField) == "MODEM") modemSeen_ = true;
+
+    if (pollRunning_) {
+        // Its count has run out: abandoned, which the thread learns at its next check.
+        if (currentPort_) currentPort_->Resume();
+        if (pollThreadSet_) polls_.TerminatePoll();
+        RestartTimer();
+        return;
+    }
+    if (!lastPollOk_) {
+        // A line granted with an error is kept; the next tick goes on with it.
+        if (!currentPort_ && (!TakeLine(entry) || currentPort_->GetError() != 0)) {
+            RestartTimer();
+            return;
+        }
+        currentPort_->Resume();
+        Show("Читаем данные. Ждите...");
+    }
+    StartPoll(entry);
+    RestartTimer();
+}
+
+bool CurDataCycle::TakeLine(const CurDataEntry& entry) {
+    const std::string& kind = Field(entry, kKindField);
+    const std::string& address = Field(entry, kAddressField);
+    if (kind == "TCP_IP") {
+        Show("Устанавливаем канал TCP/IP. Ждите...");
+        currentPort_ = lines_.GetSocket(address);
+    } else if (kind == "MODEM") {
+        Show("Установка связи через модем. Ждите...");
+        currentPort_ = lines_.GetModem(address, Field(entry, kOperatorField));
+    } else {
+        Show("Открываем порт. Ждите...");
+        currentPort_ = lines_.GetSerialPort(address, RS232_Speed.load(), RTS_CTS_Active.load());
+    }
+    return currentPort_ != nullptr;
+}
+
+void CurDataCycle::StartPoll(const CurDataEntry& entry) {
+    CurDataPollRequest request;
+    request.waitForPort = !lastPollOk_;
+    request.number = Field(entry, kAddressField);
+    request.channel = currentPort_;
+    request.gateNumber = GateNumberOf(entry);
+    polls_.StartPoll(request);
+    pollThreadSet_ = true;
+    pollRunning_ = true;
+    SetThreadAlive(true);
+    screen_.timerInterval = kCurDataInterval;
+    ticksLeft_ = modemSeen_ ? kCurDataModemPollTicks : kCurDataPollTicks;
+}
+
+void CurDataCycle::OnPollEvent(int code, const CurDataRecords* read) {
+    if (code == kPollValuesRead) {
+        if (read) records_ = *read;
+        ++screen_.valuesRead;
+        lastPollOk_ = true;
+        screen_.valuesShown = true;
+        EndPoll("Пауза. Ждите...");
+    } else if (code >= kPollLineFailed) {
+        screen_.valuesShown = false;
+        lastPollOk_ = false;
+        if (!callerLine_) GiveBackOwnLine();
+        EndPoll("Ошибка связи. Ждите...");
+    }
+    if (code == kPollOver || code == kPollLineFailed) SetThreadAlive(false);
+    if (!pollRunning_ && closeRequested_ && !threadAlive_) screen_.closeNow = true;
+}
+
+void CurDataCycle::EndPoll(const char* message) {
+    screen_.message = message;
+    if (screen_.timerRunning) StartTimer(kCurDataInterval);
+    else screen_.timerInterval = kCurDataInterval;
+    ticksLeft_ = kCurDataPauseTicks;
+    pollRunning_ = false;
+    pollThreadSet_ = false;
+}
+
+bool CurDataCycle::Exit() {
+    if (!pollRunning_) return true;
+    if (currentPort_) currentPort_->Stop();
+    if (pollThreadSet_) polls_.TerminatePoll();
+    return false;
+}
+
+bool CurDataCycle::RequestClose() {
+    if (pollRunning_) {
+        if (currentPort_) currentPort_->Stop();
+        if (pollThreadSet_) polls_.TerminatePoll();
+    }
+    if (!threadAlive_) return true;
+    closeRequested_ = true;
+    return false;
+}
+
+void CurDataCycle::Finish() {
+    StopTimer();
+    GiveBackOwnLine();
+}
+
+void CurDataCycle::StopTimer() { screen_.timerRunning = false; }
+
+void CurDataCycle::StartTimer(int interval) {
+    screen_.timerInterval = interval;
+    screen_.timerRunning = true;
+    ++screen_.timerStarts;
+}
+
+void CurDataCycle::Show(const char* message) {
+    screen_.message = message;
+    if (showNow_) showNow_();
+}
+
+void CurDataCycle::GiveBackOwnLine() {
+    if (currentPort_ && currentPort_ != callerLine_) lines_.ReleasePort(currentPort_);
+    currentPort_ = nullptr;
+}
+
+void CurDataCycle::SetThreadAlive(bool alive) {
+    threadAlive_ = alive;
+    screen_.writeEnabled = !alive;
+}

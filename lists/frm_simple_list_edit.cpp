@@ -1,0 +1,109 @@
+#include "lists/frm_simple_list_edit.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/no_move_sub_window.h"
+#include "storage/options_file.h"
+
+namespace {
+
+QPushButton* HintedButton(const char* caption, const char* hint) {
+    auto* button = new QPushButton(QString::fromUtf8(caption));
+    button->setToolTip(QString::fromUtf8(hint));
+    button->setStatusTip(QString::fromUtf8(hint));
+    return button;
+}
+
+QLineEdit* HintedEdit(const char* hint) {
+    auto* edit = new QLineEdit;
+    edit->setToolTip(QString::fromUtf8(hint));
+    edit->setStatusTip(QString::fromUtf8(hint));
+    return edit;
+}
+
+}  // namespace
+
+TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& caption, const QString& section)
+    : MyBaseForm(parentForm), list_(std::make_unique<SimpleList>(*Options, section.toStdString())) {
+    setWindowTitle(caption);
+    // No system buttons: the window closes through its own button or the program's shutdown.
+    if (Frame()) Frame()->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+
+    ViewList = new QListWidget;
+    ItemEdit = HintedEdit("Здесь вводите что добавить или на что изменить");
+    Add = HintedButton("Добавить", "Добавить в список");
+    Change = HintedButton("Изменить", "Изменить информацию");
+    Kill = HintedButton("Удалить", "Удалить из списка");
+    SearchEdit = HintedEdit("Здесь введите что искать");
+    SearchDownButton = HintedButton("Вниз", "Искать вниз");
+    SearchUpButton = HintedButton("Вверх", "Искать вверх");
+    Exit = HintedButton("Закрыть", "Закрыть окно");
+
+    SearchGroup = new QGroupBox(QStringLiteral("Поиск"));
+    auto* searchButtons = new QHBoxLayout;
+    searchButtons->addWidget(SearchDownButton);
+    searchButtons->addWidget(SearchUpButton);
+    auto* search = new QVBoxLayout(SearchGroup);
+    search->addWidget(SearchEdit);
+    search->addLayout(searchButtons);
+
+    auto* controls = new QVBoxLayout;
+    controls->addWidget(ItemEdit);
+    controls->addWidget(Add);
+    controls->addWidget(Change);
+    controls->addWidget(Kill);
+    controls->addSpacing(16);
+    controls->addWidget(SearchGroup);
+    controls->addStretch();
+    controls->addWidget(Exit);
+    auto* central = new QWidget;
+    auto* layout = new QHBoxLayout(central);
+    layout->addWidget(ViewList, 1);
+    layout->addLayout(controls);
+    setCentralWidget(central);
+
+    connect(ViewList, &QListWidget::itemClicked, this, &TfrmSimpleListEdit::ViewListClick);
+    const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
+    connect(Add, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Add(text(ItemEdit)); }); });
+    connect(Change, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Change(text(ItemEdit)); }); });
+    connect(Kill, &QPushButton::clicked, this, [this] { Apply([this] { list_->Kill(); }); });
+    connect(SearchDownButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->SearchDown(text(SearchEdit)); }); });
+    connect(SearchUpButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->SearchUp(text(SearchEdit)); }); });
+    connect(Exit, &QPushButton::clicked, this, &TfrmSimpleListEdit::CancelWork);
+    Repaint();
+}
+
+void TfrmSimpleListEdit::ChildClosed(MyBaseForm*, int) {}
+
+void TfrmSimpleListEdit::CancelWork() { CloseForm(); }
+
+void TfrmSimpleListEdit::showEvent(QShowEvent* event) {
+    MyBaseForm::showEvent(event);
+    Repaint();
+}
+
+void TfrmSimpleListEdit::ViewListClick() {
+    list_->Select(ViewList->currentRow());
+    if (list_->Selected() >= 0) ItemEdit->setText(QString::fromStdString(list_->Names()[list_->Selected()]));
+}
+
+void TfrmSimpleListEdit::Apply(const std::function<void()>& action) {
+    list_->Select(ViewList->currentRow());
+    action();
+    Repaint();
+}
+
+void TfrmSimpleListEdit::Repaint() {
+    QStringList names;
+    for (const std::string& name : list_->Names()) names << QString::fromStdString(name);
+    ViewList->clear();
+    ViewList->addItems(names);
+    ViewList->setCurrentRow(list_->Selected());
+}

@@ -1,0 +1,221 @@
+#include "ports/modem.h"
+
+#include "platform/sleep.h"
+#include "platform/ui_bridge.h"
+#include "ports/hayes_hang_up.h"
+#include "ports/idle_timer.h"
+#include "ports/modem_connect.h"
+#include "ports/port_manager.h"
+
+namespace {
+
+constexpr uint8_t kCr = 13;
+constexpr uint8_t kLf = 10;
+// Each wait for a received byte; a read gives up after kSilentPasses of them without a byte.
+constexpr int kByteWaitMs = 1000;
+constexpr int kSilentPasses = 40;
+// After the carrier went, a moment for the modem to settle before the owner sees the short read.
+constexpr int kAfterCarrierLossMs = 100;
+// A reader or writer on a stopped line returns within about a second; a hang-up waits this long
+// at most.
+constexpr auto kUserLeaveLimit = std::chrono::seconds(10);
+constexpr int kNoOwnLineError = 2;
+
+bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
+
+}  // namespace
+
+std::atomic<int> TModem::idleHangUpMs{TModem::kDefaultIdleHangUpMs};
+
+// Counts the threads inside Read and Write, so that a hang-up can wait until they left the line.
+class TModem::LineUse {
+public:
+    explicit LineUse(TModem& modem) : modem_(modem) {
+        std::lock_guard<std::mutex> guard(modem_.usersLock_);
+        ++modem_.users_;
+    }
+    ~LineUse() {
+        {
+            std::lock_guard<std::mutex> guard(modem_.usersLock_);
+            --modem_.users_;
+        }
+        modem_.usersLeft_.notify_all();
+    }
+    LineUse(const LineUse&) = delete;
+    LineUse& operator=(const LineUse&) = delete;
+
+private:
+    TModem& modem_;
+};
+
+TModem::TModem(TPortManager& manager, const std::string& /*phone*/, const std::string& /*op*/,
+               const ModemDataItem& modem)
+    : item(modem), manager_(manager) {
+    line = item.type == kModemOverTcp ? manager_.GetSocket(item.address)
+                                      : manager_.GetSerialPort(item.address, item.speed, item.rtsCts);
+    if (line == nullptr || line->GetError() != 0) lastError = kNoOwnLineError;
+}
+
+TModem::~TModem() {
+    idleTimer_.reset();
+    if (line != nullptr) {
+        Close();
+        // The dialling thread must be done with both lines before the own line goes.
+        if (dial_) dial_->WaitFinished();
+        manager_.ReleasePort(line);
+    }
+    manager_.ReleaseModem(item.address);
+}
+
+bool TModem::Open(const std::string& phone) {
+    if (line == nullptr || line->GetError() != 0 || !line->Open(item.address)) {
+        state.store(kPortOpenFailed);
+        return false;
+    }
+    // The idle hang-up is the user-interface thread's business; a worker watches its own line.
+    if (platform::IsUiThread())
+        idleTimer_ = std::make_unique<IdleTimer>(std::chrono::milliseconds(idleHangUpMs.load()), [this] { Close(); });
+    // The state leaves 0 before Open returns, so nobody opens this line twice.
+    state.store(kPortModemInit);
+    dial_ = TModemConnect::Start(*this, phone, item.initString, item.toneDial);
+    if (idleTimer_) idleTimer_->Enable();
+    return true;
+}
+
+void TModem::Close() {
+    std::lock_guard<std::mutex> guard(closeLock_);
+    if (idleTimer_) idleTimer_->Disable();
+    if (line == nullptr) return;
+    if (state.load() == kPortConnected) {
+        StopUsers();
+        HayesHangUp(*line, [] { return false; });
+        state.store(kPortCallEnded);
+        return;
+    }
+    // A dial in progress ends at once on the stopped line, and does not try to escape either.
+    if (dial_) dial_->Cancel();
+    line->Stop();
+}
+
+// A reader on the same line would take the modem's "OK" away from the escape, a writer would
+// break its guard time: both are stopped and waited for first. The modem line stays stopped;
+// its call is over.
+void TModem::StopUsers() {
+    Port::Stop();
+    line->Stop();
+    std::unique_lock<std::mutex> guard(usersLock_);
+    usersLeft_.wait_for(guard, kUserLeaveLimit, [this] { return users_ == 0; });
+}
+
+void TModem::Resync() {
+    if (line != nullptr) line->Resync();
+}
+
+void TModem::IncIdle() {
+    if (line != nullptr) line->IncIdle();
+}
+
+int TModem::GetIdle() { return line != nullptr ? line->GetIdle() : 0; }
+
+void TModem::Stop() {
+    Port::Stop();
+    if (line != nullptr) line->Stop();
+}
+
+void TModem::Resume() {
+    Port::Resume();
+    if (line != nullptr) line->Resume();
+}
+
+void TModem::Write(const uint8_t* buffer, unsigned count, unsigned& put) {
+    put = 0;
+    if (state.load() != kPortConnected || line == nullptr) return;
+    LineUse writing(*this);
+    if (IsStopped()) return;
+    if (idleTimer_) idleTimer_->Enable();
+    line->Write(buffer, count, put);
+    lastError = line->GetError();
+}
+
+// Data bytes pass one per pass; only a line start that begins like one of the two messages is
+// held back, and delivered unchanged as soon as it stops matching. A whole message followed by
+// CR, LF or a silent second ends the call, and its bytes are never delivered.
+void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
+    got = 0;
+    if (state.load() != kPortConnected || line == nullptr) return;
+    LineUse reading(*this);
+    int silence = 0;
+    for (;;) {
+        if (IsStopped()) return;
+        for (; holdCount_ > 0 && got < count; --holdCount_) buffer[got++] = holdBuffer_[holdPos_++];
+        if (got == count) return;
+        holdPos_ = 0;
+        if (DcdDropped()) return;
+        bool lost = false;
+        if (!ReceiveAndMatch(silence, lost)) return;
+        if (lost) {
+            holdCount_ = 0;
+            state.store(kPortCallEnded);
+            Stop();
+            platform::SleepMs(kAfterCarrierLossMs);
+            return;
+        }
+        noConnectMatch_ = noCarrierMatch_ = 0;
+        carrierLost_ = false;
+        if (++silence >= kSilentPasses) return;
+    }
+}
+
+bool TModem::DcdDropped() {
+    unsigned status = 0;
+    if (!checkDcd.load() || !line->GetModemStatus(status) || (status & kModemStatusCarrier) != 0) return false;
+    checkDcd.store(false);
+    Stop();
+    platform::SleepMs(kAfterCarrierLossMs);
+    return true;
+}
+
+// Receives into the hold buffer until a byte can be delivered, the buffer is full, or a whole
+// message ended the call (lost). False on a line error.
+bool TModem::ReceiveAndMatch(int& silence, bool& lost) {
+    for (;;) {
+        line->SetTimeout(kByteWaitMs);
+        uint8_t byte = 0;
+        unsigned one = 0;
+        line->Read(&byte, 1, one);
+        lastError = line->GetError();
+        if (lastError != 0) return false;
+        if (one == 0) {
+            lost = carrierLost_;
+            return true;
+        }
+        silence = 0;
+        holdBuffer_[holdCount_++] = byte;
+        if (holdCount_ == kHoldSize) return true;
+        if (IsLineEnd(byte)) {
+            lost = carrierLost_;
+            if (!lost) atLineStart_ = true;
+            return true;
+        }
+        if (!atLineStart_) return true;
+        AdvanceMatch(noConnectMatch_, kNoConnect, byte);
+        AdvanceMatch(noCarrierMatch_, kNoCarrier, byte);
+        if (noConnectMatch_ > 0 || noCarrierMatch_ > 0) continue;
+        atLineStart_ = false;
+        return true;
+    }
+}
+
+// A byte after a whole message is a mismatch: the message is ended by a line end or silence
+// only, and there is nothing past its last letter to compare with.
+void TModem::AdvanceMatch(int& matched, const char* message, uint8_t byte) {
+    if (matched < kMessageLength && byte == static_cast<uint8_t>(message[matched])) {
+        if (++matched == kMessageLength) carrierLost_ = true;
+    } else {
+        matched = 0;
+    }
+}
+
+void TModem::ReportInitFailure() { manager_.AddModemError(item.address); }
+
+void TModem::ReportDialStart() { manager_.ClearModemErrors(item.address); }

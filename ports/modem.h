@@ -1,0 +1,87 @@
+#pragma once
+// The line to a device reached by telephone through a modem of the pool. It is a line over a
+// line: its constructor takes the modem's own serial or TCP line from the port manager, Open
+// dials on a thread of its own (see modem_connect.h for the states it passes), and a connected
+// call carries the data through, watching the received text for "NO CARRIER" or "NO CONNECT" at
+// a line start (state -4, line stopped) and, on serial modems whose carrier detect was on at
+// connect time, for the drop of that signal (line stopped, state stays 4).
+//
+// Close hangs a connected call up with the escape and "ATH0" (seconds), else breaks the dial off.
+// A line opened on the user-interface thread hangs itself up idleHangUpMs after it was opened
+// or last written to; a worker's line is left to the worker's own watchdog.
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "ports/modem_list.h"
+#include "ports/port.h"
+
+class DialControl;
+class IdleTimer;
+class TPortManager;
+
+class TModem final : public Port {
+public:
+    static constexpr int kDefaultIdleHangUpMs = 180000;
+    // The idle hang-up interval of lines opened from now on; tests shorten it.
+    static std::atomic<int> idleHangUpMs;
+
+    static constexpr char kNoConnect[] = "NO CONNECT";
+    static constexpr char kNoCarrier[] = "NO CARRIER";
+    static constexpr int kMessageLength = 10;
+    static constexpr int kHoldSize = 32;
+
+    // Takes the modem's own line from the manager; GetError() is 2 when none was granted.
+    TModem(TPortManager& manager, const std::string& phone, const std::string& op, const ModemDataItem& modem);
+    // Hangs up or breaks the dial off, waits for the dialling thread's end, gives the own line
+    // back and frees the pool modem. Not under the manager's lock: it takes it.
+    ~TModem() override;
+
+    void Close() override;
+    bool Open(const std::string& phone) override;
+    void Resync() override;
+    void IncIdle() override;
+    int GetIdle() override;
+    void Read(uint8_t* buffer, unsigned count, unsigned& got) override;
+    void Write(const uint8_t* buffer, unsigned count, unsigned& put) override;
+    void Stop() override;
+    void Resume() override;
+
+    // For the dialling thread: the pool modem's count of failed initialisations.
+    void ReportInitFailure();
+    void ReportDialStart();
+
+    Port* line = nullptr;  // the modem's own line; null when none was granted
+    const ModemDataItem item;
+    std::atomic<bool> checkDcd{false};
+
+private:
+    class LineUse;
+
+    bool ReceiveAndMatch(int& silence, bool& lost);
+    bool DcdDropped();
+    void AdvanceMatch(int& matched, const char* message, uint8_t byte);
+    void StopUsers();
+
+    TPortManager& manager_;
+    std::unique_ptr<IdleTimer> idleTimer_;
+    std::shared_ptr<DialControl> dial_;
+    std::mutex closeLock_;  // one hang-up at a time: the owner's, the idle timer's, the destructor's
+
+    // The carrier-message watch; touched by the reading thread only.
+    int noConnectMatch_ = 0;
+    int noCarrierMatch_ = 0;
+    uint8_t holdBuffer_[kHoldSize] = {};
+    int holdPos_ = 0;
+    int holdCount_ = 0;
+    bool carrierLost_ = false;
+    bool atLineStart_ = false;
+
+    std::mutex usersLock_;
+    std::condition_variable usersLeft_;
+    int users_ = 0;  // threads inside Read or Write
+};

@@ -1,0 +1,205 @@
+// The current-values window on the offscreen platform, polling the simulated meter over a
+// pseudo-terminal and loopback TCP through the real port manager and poll threads, with the
+// threads' events coming in through the program's own user-interface bridge.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/cur_data.h"
+#include "app/cur_data_grid.h"
+#include "app/frm_main.h"
+#include "app/main_globals.h"
+#include "app/qt_ui_bridge.h"
+#include "fake_windows.h"
+#include "platform/decimal_separator.h"
+#include "platform/worker_register.h"
+#include "sim/simulator.h"
+#include "storage/global_settings.h"
+#include "support/current_values_meter.h"
+#include "support/simulator_line.h"
+#include "support/simulator_patience.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// Runs the event loop until the condition holds or the time is up.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+std::vector<std::string> Entry(const std::string& kind, const std::string& address, const std::string& gateway = "0") {
+    return {kind, address, "", gateway, "1", "", "0", "24"};
+}
+
+std::string TcpAddress(const sim::Simulator& device) { return "127.0.0.1:" + std::to_string(device.TcpPort()); }
+
+class CurDataWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMainGlobals();
+        platform::SetDecimalSeparator('.');
+        // A pseudo-terminal has no flow-control lines to wait on.
+        RTS_CTS_Active = false;
+        ASSERT_TRUE(folder.isValid());
+        main = std::make_unique<TfrmMain>(folder.path() + "/", windows.Makers());
+        main->show();
+    }
+    void TearDown() override {
+        if (window) {
+            window->CancelWork();
+            EXPECT_TRUE(WaitFor([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return window.isNull();
+            }));
+        }
+        EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(20s));
+        main.reset();
+        RTS_CTS_Active = true;
+    }
+
+    TCurData* Open(const std::vector<std::vector<std::string>>& devices, Port* callerLine = nullptr) {
+        window = new TCurData(main.get(), callerLine);
+        EXPECT_TRUE(window->IsInitialized());
+        for (const auto& device : devices) window->AddDevice(device);
+        window->Start();
+        return window;
+    }
+    bool WaitForValues() {
+        return WaitFor([&] { return window->GroupBox1->isVisible() && window->Write->isEnabled(); });
+    }
+    std::string Cell(CurDataGridView* grid, int row, int column) { return grid->Cell(row, column).text; }
+
+    QTemporaryDir folder;
+    QtUiBridge bridge;
+    WindowRequests windows;
+    std::unique_ptr<TfrmMain> main;
+    QPointer<TCurData> window;
+};
+
+TEST_F(CurDataWindowTest, ValuesAppearAndThePauseCountsDown) {
+    for (const LineKind kind : {LineKind::Serial, LineKind::Tcp}) {
+        SCOPED_TRACE(kind == LineKind::Serial ? "serial" : "tcp");
+        sim::Simulator device(CurrentValuesMeter("T-42"), Patience());
+        ASSERT_TRUE(kind == LineKind::Serial ? device.StartPty() : device.StartTcp()) << device.Error();
+        Open({kind == LineKind::Serial ? Entry("DIRECT", device.SlavePath()) : Entry("TCP_IP", TcpAddress(device))});
+        EXPECT_EQ(window->MessageLabel->text(), "Инициализация");
+        EXPECT_FALSE(window->GroupBox1->isVisible());
+
+        ASSERT_TRUE(WaitForValues());
+        EXPECT_TRUE(window->GroupBox2->isVisible());
+        EXPECT_EQ(window->MessageLabel->text(), "Пауза. Ждите...");
+        EXPECT_EQ(window->DevNumEdit->text(), "T-42");
+        EXPECT_EQ(window->Thv_Edit->text(), "8.50");
+        EXPECT_EQ(window->Date->text(), "05-03-2026 07:09");
+        EXPECT_TRUE(window->TR_Edit->isVisible());
+        EXPECT_EQ(window->TR_Edit->text(), "90.00");
+        EXPECT_EQ(Cell(window->CurDataGrid, 5, 1), "70.50");
+        EXPECT_EQ(Cell(window->CurDataGrid, 5, 4), "-") << "a JW meter has no t3";
+        EXPECT_EQ(Cell(window->CurDataGrid, 3, 1), "858.307");
+        EXPECT_EQ(Cell(window->TotalDataGrid, 3, 0), "-") << "nor volumes";
+
+        // The pause counts down from 30, a tick a second.
+        EXPECT_TRUE(WaitFor([&] { return window->TimeStepLeftLabel->text() == "29"; }, 3s));
+        EXPECT_TRUE(WaitFor([&] { return window->TimeStepLeftLabel->text() == "28"; }, 3s));
+        EXPECT_EQ(window->MainTimer->interval(), 1000);
+
+        // Saving reads the meter once more and writes its file in the program's folder.
+        window->Write->click();
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::path(folder.path().toStdString()) / "T-42_CUR.DAT"));
+        std::filesystem::remove(std::filesystem::path(folder.path().toStdString()) / "T-42_CUR.DAT");
+
+        window->Exit->click();
+        EXPECT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+}
+
+TEST_F(CurDataWindowTest, ASilentDeviceShowsTheConnectionErrorAndKeepsTheCallersLine) {
+    sim::Simulator device(CurrentValuesMeter("1"), Patience(200ms));
+    ASSERT_TRUE(device.StartTcp()) << device.Error();
+    device.Faults().Push(sim::Fault::NoAnswer(), 50);
+    // A lent line whose long wait is a second, so the silence costs seconds, not minutes.
+    ShortWaitTcpLine line;
+    ASSERT_TRUE(line.Open(TcpAddress(device)));
+    Open({Entry("MODEM", TcpAddress(device))}, &line);
+
+    ASSERT_TRUE(WaitFor([&] { return window->MessageLabel->text() == "Ошибка связи. Ждите..."; }));
+    EXPECT_FALSE(window->GroupBox1->isVisible());
+    EXPECT_EQ(window->Cycle().CurrentPort(), &line);
+    EXPECT_EQ(window->Cycle().TicksLeft(), 30);
+}
+
+TEST_F(CurDataWindowTest, ACloseDuringASlowPollWaitsForTheThreadAndThenFreesTheWindow) {
+    sim::Simulator device(CurrentValuesMeter("2"), Patience());
+    ASSERT_TRUE(device.StartTcp()) << device.Error();
+    device.Faults().Push(sim::Fault::Delay(3s), 1);
+    Open({Entry("TCP_IP", TcpAddress(device))});
+    ASSERT_TRUE(WaitFor([&] { return window->Cycle().PollRunning(); }));
+    EXPECT_FALSE(window->Write->isEnabled()) << "no save over the line while the poll uses it";
+
+    window->CancelWork();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(window.isNull()) << "the poll thread may still call the window";
+    EXPECT_FALSE(window->IsClosed());
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return window.isNull();
+    }));
+    EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(10s));
+}
+
+TEST_F(CurDataWindowTest, TabsChangeOnlyBetweenPolls) {
+    sim::Simulator first(CurrentValuesMeter("first"), Patience());
+    sim::Simulator second(CurrentValuesMeter("second"), Patience());
+    ASSERT_TRUE(first.StartTcp()) << first.Error();
+    ASSERT_TRUE(second.StartTcp()) << second.Error();
+    first.Faults().Push(sim::Fault::Delay(1s), 1);
+    Open({Entry("TCP_IP", TcpAddress(first)), Entry("TCP_IP", TcpAddress(second))});
+    ASSERT_EQ(window->ChannelTabs->count(), 2);
+    EXPECT_EQ(window->ChannelTabs->tabText(0), QString::fromStdString(TcpAddress(first)));
+
+    ASSERT_TRUE(WaitFor([&] { return window->Cycle().PollRunning(); }));
+    window->ChannelTabs->setCurrentIndex(1);
+    EXPECT_EQ(window->ChannelTabs->currentIndex(), 0) << "refused while the poll runs";
+
+    ASSERT_TRUE(WaitForValues());
+    EXPECT_EQ(window->DevNumEdit->text(), "first");
+    window->ChannelTabs->setCurrentIndex(1);
+    EXPECT_EQ(window->Cycle().CurrentIndex(), 1);
+    EXPECT_FALSE(window->GroupBox1->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return window->GroupBox1->isVisible() && window->DevNumEdit->text() == "second"; }));
+}
+
+TEST_F(CurDataWindowTest, AWindowWithoutDevicesNeverPolls) {
+    Open({});
+    EXPECT_EQ(window->ChannelTabs->count(), 0);
+    EXPECT_FALSE(window->MainTimer->isActive());
+    EXPECT_EQ(window->MessageLabel->text(), "Инициализация");
+}
+
+}  // namespace

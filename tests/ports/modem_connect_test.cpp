@@ -1,0 +1,138 @@
+#include "ports/modem_connect.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "modem_rig.h"
+#include "storage/global_settings.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct DialCase {
+    const char* name;
+    sim::HayesOptions options;
+    int state;
+};
+
+void PrintTo(const DialCase& dialCase, std::ostream* out) { *out << dialCase.name; }
+
+sim::HayesOptions Options(sim::DialResult result, bool echo = true) {
+    sim::HayesOptions options;
+    options.echo = echo;
+    options.dialResult = result;
+    return options;
+}
+
+class DialResultTest : public testing::TestWithParam<DialCase> {
+protected:
+    void TearDown() override { DialTimeOut = savedDialTimeOut_; }
+
+private:
+    int savedDialTimeOut_ = DialTimeOut.load();
+};
+
+TEST_P(DialResultTest, EndsInTheStateOfTheModemsAnswer) {
+    DialTimeOut = 2;
+    ModemRig rig(GetParam().options);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    EXPECT_EQ(rig.Dial(), GetParam().state);
+    const auto commands = rig.modem.Commands();
+    const bool initialised = GetParam().state != kPortNoInitAnswer;
+    // The wake-up, the initialisation and, once that was accepted, the dial and nothing else.
+    std::vector<std::string> expected = {"AT", kTestModemInit};
+    if (initialised) expected.push_back(std::string("ATDT") + kRigNumber);
+    EXPECT_EQ(commands, expected);
+}
+
+sim::HayesOptions Silent(sim::InitAnswer answer) {
+    sim::HayesOptions options;
+    options.initAnswer = answer;
+    return options;
+}
+
+sim::HayesOptions RingsFirst() {
+    sim::HayesOptions options;
+    options.dialDelay = 300ms;
+    options.linesBeforeResult = {"RING", "CARRIER 9600", "COMPRESSION: NONE"};
+    return options;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, DialResultTest,
+    testing::Values(DialCase{"connect_with_echo", Options(sim::DialResult::Connect), kPortConnected},
+                    DialCase{"connect_without_echo", Options(sim::DialResult::Connect, false), kPortConnected},
+                    DialCase{"connect_after_other_lines", RingsFirst(), kPortConnected},
+                    DialCase{"busy", Options(sim::DialResult::Busy), kPortBusy},
+                    DialCase{"no_carrier", Options(sim::DialResult::NoCarrier), kPortNoCarrier},
+                    DialCase{"no_answer", Options(sim::DialResult::NoAnswer, false), kPortNoCarrier},
+                    DialCase{"no_dialtone", Options(sim::DialResult::NoDialtone), kPortNoCarrier},
+                    DialCase{"error", Options(sim::DialResult::Error), kPortOpenFailed},
+                    DialCase{"silent_dial", Options(sim::DialResult::Silent), kPortNoDialResult},
+                    DialCase{"init_error", Silent(sim::InitAnswer::Error), kPortNoInitAnswer},
+                    DialCase{"init_silent", Silent(sim::InitAnswer::Silent), kPortNoInitAnswer}),
+    [](const testing::TestParamInfo<DialCase>& info) { return info.param.name; });
+
+TEST(DialCommandTest, ToneOrPulseThenTheNumberAndCr) {
+    EXPECT_EQ(TModemConnect::DialCommand("123", true), "ATDT123\r");
+    EXPECT_EQ(TModemConnect::DialCommand("8,4951234567", false), "ATDP8,4951234567\r");
+}
+
+TEST(ModemDialTest, ConnectsOnASerialModem) {
+    ModemRig rig(Options(sim::DialResult::Connect), ModemAttachment::Serial);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    EXPECT_EQ(rig.Dial(), kPortConnected);
+    // A pseudo-terminal has no carrier-detect line to watch.
+    EXPECT_FALSE(rig.line->checkDcd.load());
+}
+
+TEST(ModemDialTest, HangsUpAModemLeftOnlineBeforeItInitialises) {
+    sim::HayesOptions options;
+    options.startOnline = true;
+    options.guardTime = 300ms;
+    ModemRig rig(options);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    EXPECT_EQ(rig.Dial(), kPortConnected);
+    EXPECT_EQ(rig.modem.Escapes(), 1);
+    // "AT" went into the old call unseen; the escape brought the modem back to commands.
+    EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"ATH0", kTestModemInit, std::string("ATDT") + kRigNumber}));
+}
+
+TEST(ModemDialTest, PulseDiallingSendsAtdp) {
+    ModemRig rig(Options(sim::DialResult::Busy));
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ModemDataItem item = rig.line->item;
+    item.toneDial = false;
+    rig.line.reset();
+    rig.line = std::make_unique<TModem>(rig.manager, kRigNumber, "", item);
+    EXPECT_EQ(rig.Dial(), kPortBusy);
+    EXPECT_TRUE(rig.modem.WaitForCommand(std::string("ATDP") + kRigNumber, 1s));
+}
+
+TEST(ModemDialTest, EmptyInitialisationStringEndsBeforeDialling) {
+    ModemRig rig(Options(sim::DialResult::Connect));
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ModemDataItem item = rig.line->item;
+    item.initString.clear();
+    rig.line.reset();
+    rig.line = std::make_unique<TModem>(rig.manager, kRigNumber, "", item);
+    EXPECT_EQ(rig.Dial(), kPortNoInitAnswer);
+    EXPECT_EQ(rig.modem.Commands(), std::vector<std::string>{"AT"});
+}
+
+TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {
+    TPortManager manager;
+    ModemDataItem item;
+    item.type = kModemOverTcp;
+    RefusingLoopbackPort refusing;
+    item.address = refusing.ConnectString();
+    item.initString = kTestModemInit;
+    TModem line(manager, kRigNumber, "", item);
+    EXPECT_FALSE(line.Open(kRigNumber));
+    EXPECT_EQ(line.state.load(), kPortOpenFailed);
+}
+
+}  // namespace
