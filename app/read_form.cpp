@@ -383,7 +383,7 @@ void TRead::StartReading(bool readAll) {
             break;
         }
         case kKindDirect:
-            if (GlobalPortManager) ConnectionHistory(HistoryPath()).Save(kKindDirect, {{number, 0}}, OperatorItems());
+            ConnectionHistory(HistoryPath()).Save(kKindDirect, {{number, 0}}, OperatorItems());
             Channel = GlobalPortManager ? GlobalPortManager->GetSerialPort(number, RS232_Speed, RTS_CTS_Active) : nullptr;
             if (!Channel) {
                 AddMessage(QString::fromUtf8(kPortOpenFailedText));

@@ -18,6 +18,7 @@
 #include "e2e/reading.h"
 #include "e2e/sample_records.h"
 #include "app/caption_button.h"
+#include "app/cur_data.h"
 #include "ports/port_manager.h"
 #include "full_meter.h"
 #include "read_window_fixture.h"
@@ -365,6 +366,33 @@ TEST_F(CommandLineReading, ModeIWithNoDeviceAtTheAddressEndsWithThree) {
     RunModeI(1);
     EXPECT_EQ(ProgramExitCode, 3);
     EXPECT_TRUE(ArchiveFiles(Folder()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadWindowStops, CurrentValuesOpenOnceForTheMeterAtHandAndCloseWithTheWindow) {
+    sim::Simulator device(FullMeter(), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    TRead* window = Open(2);
+    const std::string address = "127.0.0.1:" + std::to_string(device.TcpPort());
+    window->DialNumber->setCurrentText(QString::fromStdString(address));
+    window->ClearButton->click();
+    ASSERT_TRUE(window->CurDataForm);
+    QPointer<TCurData> values = window->CurDataForm.data();
+    EXPECT_EQ(main->OpenChildren().size(), 2);
+    window->ClearButton->click();
+    EXPECT_EQ(window->CurDataForm.data(), values.data()) << "one current-values window per reading window";
+    EXPECT_EQ(main->OpenChildren().size(), 2);
+    EXPECT_EQ(window->DialNumber->itemText(0).toStdString(), address) << "the address joins the history";
+
+    // Closing the reading window first ends the current values' polling and closes them.
+    QPointer<TRead> guard(window);
+    window->CloseForm();
+    EXPECT_TRUE(WaitUntil([&] { return Gone(guard); }));
+    EXPECT_TRUE(values.isNull() || values->IsClosed());
+    EXPECT_TRUE(WaitUntil([] { return platform::WorkerRegister::Global().Count() == 0; }));
 }
 
 }  // namespace
