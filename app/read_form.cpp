@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "app/child_window_makers.h"
+#include "app/cur_data.h"
 #include "app/frm_main.h"
 #include "app/logic/archiver_clear_questions.h"
 #include "app/logic/connection_history.h"
@@ -26,8 +27,6 @@
 #include "app/logic/read_progress_text.h"
 #include "app/logic/read_window_layout.h"
 #include "app/main_globals.h"
-#include "platform/serial_port_list.h"
-#include "storage/list_entry_texts.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/archive_protocol.h"
@@ -35,7 +34,10 @@
 #include "reader/archiver_line.h"
 #include "reader/lorvenixive_data.h"
 #include "storage/global_settings.h"
+#include "storage/list_entry_texts.h"
+#include "storage/list_loaders.h"
 #include "storage/options_file.h"
+#include "storage/serial_ports.h"
 
 namespace {
 
@@ -242,7 +244,7 @@ void TRead::Init(int connectType) {
     if (ConnectType == kKindLastUsed) LoadHistory();
 
     StringList operators;
-    if (Options) Options->ReadStrings("OperatorList", operators);
+    if (Options) GetOperatorList(*Options, operators);
     OperatorListComboBox->clear();
     OperatorListComboBox->addItem(QString::fromUtf8(list_texts::kAnyOperator));
     for (const std::string& name : operators) OperatorListComboBox->addItem(Text(name));
@@ -382,7 +384,7 @@ void TRead::StartReading(bool readAll) {
             break;
         }
         case kKindDirect:
-            if (GlobalPortManager) ConnectionHistory(HistoryPath()).Save(kKindDirect, {{number, 0}}, OperatorItems());
+            ConnectionHistory(HistoryPath()).Save(kKindDirect, {{number, 0}}, OperatorItems());
             Channel = GlobalPortManager ? GlobalPortManager->GetSerialPort(number, RS232_Speed, RTS_CTS_Active) : nullptr;
             if (!Channel) {
                 AddMessage(QString::fromUtf8(kPortOpenFailedText));
@@ -598,12 +600,8 @@ void TRead::CheckModemTimerTimer() {
     const ModemStateView view = ModemStateFor(state);
     if (view.label) ConnectStatusLabel->setText(Text(*view.label));
     if (view.connected) {
-        // A job already running keeps the buttons it disabled.
-        if (!Reader) {
-            ReadButton->setEnabled(true);
-            ReadAllButton->setEnabled(true);
-            ClearButton->setEnabled(true);
-        }
+        // A job already running, or a current-values window polling the line, keeps them off.
+        if (!Reader && !CurDataForm) SetReadButtons(true);
         PictureFrame = kConnectedFrame;
         ShowPicture();
     }
@@ -611,6 +609,11 @@ void TRead::CheckModemTimerTimer() {
     if (!view.endsConnection) {
         CheckModemTimer->start();
         return;
+    }
+    // The line goes back below: a current-values window must stop polling it first.
+    if (CurDataForm) {
+        CurDataForm->ExitClick();
+        while (CurDataForm) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     if (Reader) {
         // The line is given back when the job has reported its end.
@@ -669,7 +672,10 @@ void TRead::LoadHistory() {
     const HistoryItems items = history.Entries(ConnectType, OperatorItems());
     DialNumber->clear();
     if (ConnectType == kKindDirect) {
-        for (const std::string& port : platform::ListSerialPorts()) DialNumber->addItem(Text(port));
+        StringList ports;
+        GetSerialPorts(&ports);
+        std::sort(ports.begin(), ports.end());
+        for (const std::string& port : ports) DialNumber->addItem(Text(port));
         DialNumber->setCurrentText(items.empty() ? QString() : Text(items.front().text));
         return;
     }
@@ -705,17 +711,47 @@ void TRead::DialNumberSelect() {
 
 void TRead::ClearButtonClick() {
     if (busy_ || Reader) return;
-    if (ConnectType != kKindArchiver) {
-        // The current values of the meter open in a window of their own, which this version
-        // does not have yet.
-        platform::ShowMessage(kWindowNotAvailableText, "Лорвеникс", platform::MessageIcon::Information);
-        return;
-    }
     {
         BusyGuard busy(busy_);
-        ClearArchiver();
+        if (ConnectType == kKindArchiver)
+            ClearArchiver();
+        else
+            OpenCurrentValues();
     }
     CloseIfRequested();
+}
+
+void TRead::OpenCurrentValues() {
+    const std::string number = DialNumber->currentText().toStdString();
+    // One current-values window per reading window: a second one would poll the same line.
+    if (number.empty() || CurDataForm) return;
+    if (ConnectType == kKindModem || ConnectType == kKindTcp) {
+        AddToHistory(ConnectType == kKindModem
+                         ? RememberedOperatorIndex(OperatorListComboBox->currentIndex(), OperatorItems())
+                         : 0);
+        SaveHistory();
+    }
+    CurDataForm = new TCurData(this, ConnectType == kKindModem ? Channel : nullptr);
+    if (!CurDataForm->IsInitialized()) {
+        CurDataForm->CloseForm();
+        CurDataForm = nullptr;
+        return;
+    }
+    const char* connection = ConnectType == kKindDirect ? "DIRECT" : ConnectType == kKindTcp ? "TCP_IP" : "MODEM";
+    const std::string operatorName =
+        OperatorListComboBox->currentIndex() >= 0 ? OperatorListComboBox->currentText().toStdString() : "";
+    CurDataForm->AddDevice({connection, number, Comment->text().toStdString(), GateNumberEdit->text().toStdString(),
+                            "1", operatorName, "0", "24"});
+    CurDataForm->Start();
+    CurDataForm->ShowForm();
+    // While it polls the modem line, nothing else may start on that line.
+    if (ConnectType == kKindModem) SetReadButtons(false);
+}
+
+void TRead::SetReadButtons(bool enabled) {
+    ReadButton->setEnabled(enabled);
+    ReadAllButton->setEnabled(enabled);
+    ClearButton->setEnabled(enabled);
 }
 
 void TRead::ClearArchiver() {
@@ -761,7 +797,12 @@ void TRead::ClearArchiver() {
 
 // ---- closing ----
 
-void TRead::ChildClosed(MyBaseForm*, int) {}
+void TRead::ChildClosed(MyBaseForm* child, int) {
+    if (child != CurDataForm) return;
+    CurDataForm = nullptr;
+    if (ConnectType == kKindModem && !Reader && Channel && Channel->state.load() == kPortConnected)
+        SetReadButtons(true);
+}
 
 void TRead::CancelWork() {
     if (Channel && Channel->state.load() == kPortConnected) {
@@ -788,6 +829,12 @@ bool TRead::FormClose() {
         if (Reader) Reader->Terminate();
         CloseRequested = true;
         return false;
+    }
+    if (CurDataForm) {
+        // It may poll the modem line, which goes back below; it reports its close when its
+        // last poll has ended.
+        CurDataForm->CancelWork();
+        while (CurDataForm) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     }
     CheckModemTimer->stop();
     MoveConnectPictureTimer->stop();

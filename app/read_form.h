@@ -18,6 +18,7 @@
 #include "app/my_base_form.h"
 
 class LorvenixiveDataClass;
+class TCurData;
 class Port;
 class QButtonGroup;
 class QCheckBox;
@@ -65,6 +66,8 @@ public:
     bool DialActive = false;
     bool SavedReadEnabled = false, SavedReadAllEnabled = false, SavedClearEnabled = false;
     int LastModemState = 0;
+    // The current-values window opened from here; not owned, it frees itself.
+    QPointer<TCurData> CurDataForm;
     int PictureFrame = 0;
 
     QGroupBox* TypeSelectGroup;
@@ -121,6 +124,8 @@ private:
     bool TakeArchiverLine(bool& present);
     bool LaunchJob(bool readAll);
     void ClearArchiver();
+    void OpenCurrentValues();
+    void SetReadButtons(bool enabled);
     void DialOrHangUp();
     void CloseIfRequested();
     void ShowPicture();

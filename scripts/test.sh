@@ -18,12 +18,15 @@ cmake --build build -j "$jobs"
 stage "Tests"
 ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 
+# The windows run under AddressSanitizer too; leaks are suppressed only where the libraries under
+# Qt keep their caches (tests/app/lsan_suppressions.txt), never in the program's own frames.
 stage "Build with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLORVENIX_SANITIZE=address \
-  -DLORVENIX_BUILD_APP=OFF -DLORVENIX_BUILD_BENCH=OFF >/dev/null
+  -DLORVENIX_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j "$jobs"
 stage "Tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/app/lsan_suppressions.txt:print_suppressions=0 \
   ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 300
 
 if command -v clang++ >/dev/null; then

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/ini_file.h"
+#include "ports/modem_list.h"  // kAnyOperator, the operator box's first item
 
 struct HistoryItem {
     std::string text;
@@ -20,7 +21,6 @@ struct HistoryItem {
 using HistoryItems = std::vector<HistoryItem>;
 
 inline constexpr size_t kHistoryLength = 16;
-inline constexpr const char* kAnyOperator = "Не важно";
 
 class ConnectionHistory {
 public:

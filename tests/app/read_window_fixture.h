@@ -21,6 +21,7 @@
 #include "platform/worker_register.h"
 #include "qt_recording_bridge.h"
 #include "storage/global_settings.h"
+#include "support/windows_ini.h"
 
 // Runs the event loop until the condition holds or the limit has passed; whether it held.
 inline bool WaitUntil(const std::function<bool()>& condition,
@@ -42,6 +43,8 @@ protected:
         platform::SetDecimalSeparator(',');
         RTS_CTS_Active = false;  // a pseudo-terminal has no handshake lines
         ASSERT_TRUE(folder.isValid());
+        if (const std::string ini = SettingsIni(); !ini.empty())
+            WriteWindowsIni(Folder() + "/Lorvenix.INI", ini);
         main = std::make_unique<TfrmMain>(FolderPath() + "/", ProgramWindows());
         main->SetShutdownWait(50, std::chrono::milliseconds(100));
         main->show();
@@ -55,6 +58,9 @@ protected:
         RS232_PortName.Set("COM1");
         RTS_CTS_Active = true;
     }
+
+    // What "Lorvenix.INI" holds when the program starts; nothing by default.
+    virtual std::string SettingsIni() const { return {}; }
 
     QString FolderPath() const { return folder.path(); }
     std::string Folder() const { return folder.path().toStdString(); }

@@ -18,11 +18,11 @@
 #include "e2e/reading.h"
 #include "e2e/sample_records.h"
 #include "app/caption_button.h"
+#include "app/cur_data.h"
 #include "ports/port_manager.h"
+#include "full_meter.h"
 #include "read_window_fixture.h"
 #include "sim/archiver_stream.h"
-#include "sim/config_memories.h"
-#include "sim/device_values.h"
 #include "sim/journal_records.h"
 #include "sim/meter_catalog.h"
 #include "support/pty_pair.h"
@@ -36,34 +36,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kNumber = "5150";
-
-// A JW meter with its configuration, two records in each of its day, hour and journal archives
-// and the memories its current values come from, so that a reading fills every field a JW
-// meter has (it keeps no month archive, which the month dates say).
-sim::DeviceDescription FullMeter() {
-    sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber, {.journal = true});
-    sim::JgConfig config;
-    config.scheme = 0x0A, config.flowLimits = {2.0f, 0.5f}, config.flowWord = 0x4211, config.dtMin = 3.0f;
-    EXPECT_TRUE(sim::SetConfigMemories(meter, sim::Series::JW, config));
-    std::vector<std::vector<uint8_t>> days, hours, journal;
-    for (int age = 0; age < 2; ++age) {
-        days.push_back(JwDay(12 - age).record);
-        hours.push_back(BaseHour(BaseHourShapeOf(sim::Series::JW), {12, 6, 26, 10 - age}, age).record);
-        journal.push_back(sim::EncodeJournalRecord({3, 2, 9, 11 - age, 26, uint8_t(0x21 + age)}));
-    }
-    sim::SetDayRecords(meter, days);
-    sim::SetHourRecords(meter, hours);
-    sim::SetJournalRecords(meter, journal);
-    std::vector<uint8_t> current(80, 0);
-    const std::vector<uint8_t> flow = sim::EncodeDeviceFloat(1.5f, 4);
-    std::copy(flow.begin(), flow.end(), current.begin());
-    meter.PutBytes(0xE1, 0x0C, 0x500, current);
-    meter.PutBytes(0xE1, 0x0C, 0x92, sim::EncodeDeviceFloat(8.5f, 3));
-    meter.PutBytes(0x87, 0x52, 0x45, {0x02});
-    meter.PutBytes(sim::kClockDevType, sim::kClockDevAddr, 8, std::vector<uint8_t>(55, 0));
-    return meter;
-}
 
 // Every file of a folder with its bytes, but for the program's own settings files.
 std::map<std::string, std::string> ArchiveFiles(const fs::path& folder) {
@@ -394,6 +366,33 @@ TEST_F(CommandLineReading, ModeIWithNoDeviceAtTheAddressEndsWithThree) {
     RunModeI(1);
     EXPECT_EQ(ProgramExitCode, 3);
     EXPECT_TRUE(ArchiveFiles(Folder()).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReadWindowStops, CurrentValuesOpenOnceForTheMeterAtHandAndCloseWithTheWindow) {
+    sim::Simulator device(FullMeter(), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    TRead* window = Open(2);
+    const std::string address = "127.0.0.1:" + std::to_string(device.TcpPort());
+    window->DialNumber->setCurrentText(QString::fromStdString(address));
+    window->ClearButton->click();
+    ASSERT_TRUE(window->CurDataForm);
+    QPointer<TCurData> values = window->CurDataForm.data();
+    EXPECT_EQ(main->OpenChildren().size(), 2);
+    window->ClearButton->click();
+    EXPECT_EQ(window->CurDataForm.data(), values.data()) << "one current-values window per reading window";
+    EXPECT_EQ(main->OpenChildren().size(), 2);
+    EXPECT_EQ(window->DialNumber->itemText(0).toStdString(), address) << "the address joins the history";
+
+    // Closing the reading window first ends the current values' polling and closes them.
+    QPointer<TRead> guard(window);
+    window->CloseForm();
+    EXPECT_TRUE(WaitUntil([&] { return Gone(guard); }));
+    EXPECT_TRUE(values.isNull() || values->IsClosed());
+    EXPECT_TRUE(WaitUntil([] { return platform::WorkerRegister::Global().Count() == 0; }));
 }
 
 }  // namespace
