@@ -5,6 +5,7 @@
 #include "platform/text_case.h"
 #include "storage/comma_text.h"
 #include "storage/hour_windows.h"
+#include "storage/list_entry_texts.h"
 #include "storage/list_loaders.h"
 #include "storage/modem_list_entry.h"
 #include "storage/time_helpers.h"
@@ -57,9 +58,9 @@ ModemDataItem TModemList::GetItem(int index) const {
 }
 
 bool TModemList::Serves(const ModemDataItem& modem, const std::string& op) const {
-    if (op == kAnyOperator) return true;
+    if (op == list_texts::kAnyOperator) return true;
     return std::any_of(modem.operators.begin(), modem.operators.end(), [&](const std::string& served) {
-        return platform::EqualIgnoringCase(served, kAnyOperator) || platform::EqualIgnoringCase(served, op);
+        return platform::EqualIgnoringCase(served, list_texts::kAnyOperator) || platform::EqualIgnoringCase(served, op);
     });
 }
 

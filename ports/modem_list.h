@@ -14,9 +14,6 @@
 
 class HourWindows;
 
-// The operator text that stands for every operator.
-inline constexpr char kAnyOperator[] = "Не важно";
-
 // How a pool modem is attached (the connection kinds of the lists).
 constexpr int kModemOverSerial = 0;
 constexpr int kModemOverTcp = 2;
