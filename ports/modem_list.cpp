@@ -5,6 +5,7 @@
 #include "platform/text_case.h"
 #include "storage/comma_text.h"
 #include "storage/hour_windows.h"
+#include "storage/list_entry_texts.h"
 #include "storage/list_loaders.h"
 #include "storage/modem_list_entry.h"
 #include "storage/time_helpers.h"
