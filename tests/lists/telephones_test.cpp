@@ -257,4 +257,35 @@ TEST_F(TelephonesTest, AllWithNoCheckedDeviceSaysSo) {
     EXPECT_EQ(window->CurDataWindow(), nullptr);
 }
 
+TEST_F(TelephonesTest, SearchSelectsAMatchAndToCurrentCopiesTheSelectedDevices) {
+    EntryList devices;
+    for (const char* address : {"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:3"})
+        devices.push_back({"TCP_IP", address, std::string("Узел ") + address, "0", "1", "Не важно", "0", "24",
+                           "Кернум", "Общая"});
+    devices[2][2] = "Котельная";
+    ASSERT_TRUE(Options->WriteList("DialList", devices));
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+
+    window->SearchEdit->setText("Котел");
+    window->SearchDownButton->click();
+    EXPECT_EQ(window->PhonesCheckList->indexOfTopLevelItem(window->PhonesCheckList->currentItem()), 2);
+    window->SearchEdit->setText("нет такого");
+    window->SearchUpButton->click();
+    EXPECT_EQ(window->PhonesCheckList->indexOfTopLevelItem(window->PhonesCheckList->currentItem()), 2);
+
+    window->PhonesCheckList->selectAll();
+    bridge.Answer(platform::MessageResult::Yes);
+    window->ToCurrentList->click();
+    const std::vector<platform::MessageBoxRequest> messages = bridge.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].caption, "В текущие");
+    EXPECT_EQ(messages[1].text, "Добавлено в список диспетчеризации");
+    const EntryList copied = Saved("CurDataList");
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[0][1], "127.0.0.1:3");
+    EXPECT_EQ(copied[2][1], "127.0.0.1:1");
+    EXPECT_FALSE(window->List().Modified()) << "the device list itself is not changed";
+}
+
 }  // namespace
