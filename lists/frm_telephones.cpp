@@ -65,6 +65,9 @@ void TfrmTelephones::BuildControls() {
     PhonesCheckList->setColumnCount(3);
     PhonesCheckList->setHeaderLabels({"Телефон/Адрес/Порт:", "Шлюз:", "Коментарий:"});
     PhonesCheckList->setRootIsDecorated(false);
+    // Address, gateway and comment stand where users of the list are used to find them.
+    PhonesCheckList->setColumnWidth(0, 190);
+    PhonesCheckList->setColumnWidth(1, 50);
     PhonesCheckList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PhonesCheckList->setContextMenuPolicy(Qt::CustomContextMenu);
     QFont bold = PhonesCheckList->font();
