@@ -1,0 +1,83 @@
+#pragma once
+// The list window: one of the three entry lists of the settings file (devices, modems, the
+// current-data devices) shown as a check list, a thin view over TelephonesList. From the
+// current-data list it opens current-values windows; each one it opened is stopped and
+// waited for before the window closes, so none reports its closing to a freed window.
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <memory>
+
+#include "app/cur_data.h"
+#include "app/my_base_form.h"
+#include "lists/logic/telephones_list.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTreeWidget;
+
+class TfrmTelephones final : public MyBaseForm {
+    Q_OBJECT
+public:
+    TfrmTelephones(MyBaseForm* parentForm, int mode);
+
+    void ChildClosed(MyBaseForm* child, int result) override;
+    void CancelWork() override;
+
+    const TelephonesList& List() const { return *list_; }
+    // The current-values window opened last, null when none is open.
+    TCurData* CurDataWindow() const { return curDataWindow_; }
+    // Where the right mouse button was last pressed in the list; the popup acts on that row.
+    void PopupAt(const QPoint& point);
+
+    QTreeWidget* PhonesCheckList;
+    QMenu* PopupMenu;
+    QPushButton* Add;
+    QPushButton* Change;
+    QPushButton* Kill;
+    QPushButton* UnBlockButton;
+    QPushButton* BlockButton;
+    QPushButton* UpButton;
+    QPushButton* DownButton;
+    QPushButton* ToCurrentList;
+    QPushButton* Current;
+    QPushButton* All;
+    QLabel* SearchLabel;
+    QLineEdit* SearchEdit;
+    QPushButton* SearchDownButton;
+    QPushButton* SearchUpButton;
+    QPushButton* OnAllButton;
+    QPushButton* OffAllButton;
+    QLabel* GroupLabel;
+    QComboBox* GroupComboBox;
+    QPushButton* OnGroupButton;
+    QPushButton* OffGroupButton;
+    QPushButton* Exit;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildControls();
+    void BuildPopup();
+    void ShowModeControls(int mode);
+    bool EditEntry(FieldList& entry, bool isNew);
+    // Hands the view's focus and selection to the list, runs the action, shows the rows anew.
+    void Apply(const std::function<void()>& action);
+    void Repaint();
+    void PhonesCheckListClickCheck(int row, bool checkedNow);
+    void OpenCurData(const std::vector<FieldList>& devices);
+    void CurrentClick();
+    void AllClick();
+    void StopCurDataWindows();
+
+    std::unique_ptr<TelephonesList> list_;
+    QPointer<TCurData> curDataWindow_;
+    QList<QPointer<TCurData>> curDataWindows_;
+    QPoint popupPoint_;
+    bool repainting_ = false;
+};

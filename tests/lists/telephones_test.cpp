@@ -1,0 +1,291 @@
+#include "lists/frm_telephones.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QEventLoop>
+#include <chrono>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+#include <memory>
+
+#include "app/caption_button.h"
+#include "app/cur_data.h"
+#include "app/frm_main.h"
+#include "app/main_globals.h"
+#include "lists/frm_modem_list_edit.h"
+#include "lists/frm_phone_edit.h"
+#include "lists/list_windows.h"
+#include "storage/global_settings.h"
+#include "storage/options_file.h"
+#include "support/recording_ui_bridge.h"
+
+namespace {
+
+using Fields = std::vector<std::string>;
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        QEventLoop loop;
+        QTimer::singleShot(10, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
+class TelephonesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitMainGlobals();
+        ASSERT_TRUE(folder.isValid());
+        OnCurrentDataList = true;
+        ChildWindowMakers makers;
+        AddListWindows(makers);
+        main = std::make_unique<TfrmMain>(folder.path() + "/", makers);
+        main->show();
+    }
+    void TearDown() override {
+        for (MyBaseForm* child : main->OpenChildren()) delete child->Frame();
+        main.reset();
+    }
+    // Opens the list window of a mode from its button in the main window.
+    TfrmTelephones* Open(int mode) {
+        if (mode == kCurDataListMode) {
+            main->btnCurrentDataList->click();
+        } else {
+            main->btnSetup->click();
+            (mode == kModemListMode ? main->ModemListButton : main->btnEditDialList)->click();
+        }
+        const QList<MyBaseForm*> children = main->OpenChildren();
+        return children.size() == 1 ? qobject_cast<TfrmTelephones*>(children.front()) : nullptr;
+    }
+    // The entry editor is modal: it is filled once it shows.
+    template <class Editor>
+    void WhenEditorShows(std::function<void(Editor*)> fill) {
+        QTimer::singleShot(0, [fill] {
+            auto* editor = qobject_cast<Editor*>(QApplication::activeModalWidget());
+            ASSERT_NE(editor, nullptr);
+            fill(editor);
+            if (editor->isVisible()) editor->reject();
+        });
+    }
+    static QStringList Shown(const TfrmTelephones* window, int column) {
+        QStringList texts;
+        for (int row = 0; row < window->PhonesCheckList->topLevelItemCount(); ++row)
+            texts << window->PhonesCheckList->topLevelItem(row)->text(column);
+        return texts;
+    }
+    static std::vector<bool> Checks(const TfrmTelephones* window) {
+        std::vector<bool> checks;
+        for (int row = 0; row < window->PhonesCheckList->topLevelItemCount(); ++row)
+            checks.push_back(window->PhonesCheckList->topLevelItem(row)->checkState(0) == Qt::Checked);
+        return checks;
+    }
+    EntryList Saved(const char* section, int fieldCount = 10) const {
+        EntryList entries;
+        Options->ReadList(section, entries, fieldCount);
+        return entries;
+    }
+
+    QTemporaryDir folder;
+    RecordingUiBridge bridge;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(TelephonesTest, EachModeOpensFromItsButtonWithItsControls) {
+    struct Case {
+        int mode;
+        const char* caption;
+        bool moves, toCurrent, groups, edits, search, curData;
+    };
+    const Case cases[] = {
+        {kDeviceListMode, "Список приборов", false, true, true, true, true, false},
+        {kModemListMode, "Список модемов", true, false, false, true, true, false},
+        {kCurDataListMode, "Диспетчеризация - список приборов", true, false, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        TfrmTelephones* window = Open(c.mode);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(window->PhonesCheckList->headerItem()->text(0).toStdString(), "Телефон/Адрес/Порт:");
+        EXPECT_EQ(window->PhonesCheckList->headerItem()->text(1).toStdString(), "Шлюз:");
+        EXPECT_EQ(window->PhonesCheckList->headerItem()->text(2).toStdString(), "Коментарий:");
+        EXPECT_EQ(window->UpButton->isVisible(), c.moves);
+        EXPECT_EQ(window->ToCurrentList->isVisible(), c.toCurrent);
+        EXPECT_EQ(window->GroupComboBox->isVisible(), c.groups);
+        EXPECT_EQ(window->OnGroupButton->isVisible(), c.groups);
+        EXPECT_EQ(window->Add->isVisible(), c.edits);
+        EXPECT_EQ(window->Change->isVisible(), c.edits);
+        EXPECT_EQ(window->SearchEdit->isVisible(), c.search);
+        EXPECT_EQ(window->Current->isVisible(), c.curData);
+        EXPECT_EQ(window->All->isVisible(), c.curData);
+        int groupEntries = 0;
+        for (QAction* action : window->PopupMenu->actions()) groupEntries += action->isVisible() && action->text().contains("группу");
+        EXPECT_EQ(groupEntries, c.groups ? 2 : 0);
+        window->Exit->click();
+        EXPECT_TRUE(window->IsClosed());
+    }
+    EXPECT_TRUE(bridge.Messages().empty()) << "closing with no change asks nothing";
+}
+
+TEST_F(TelephonesTest, AnAddedDeviceIsSavedOnClosingAndShownOnReopening) {
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    WhenEditorShows<TfrmPhoneEdit>([](TfrmPhoneEdit* editor) {
+        editor->TypeSelectButtons->button(2)->click();
+        editor->DialNumEdit->setText("127.0.0.1");
+        editor->CommentEdit->setText("Котельная");
+        editor->OkButton->click();
+    });
+    window->Add->click();
+    EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:10001"}));
+    EXPECT_EQ(Shown(window, 2), QStringList({"Котельная"}));
+    EXPECT_EQ(Checks(window), (std::vector<bool>{true}));
+    EXPECT_TRUE(window->List().Modified());
+
+    window->Exit->click();  // the question's default is Yes
+    ASSERT_EQ(bridge.Messages().size(), 1u);
+    EXPECT_EQ(bridge.Messages()[0].text, "Вы хотите сохранить все изменения списка, произведенные Вами?");
+    EXPECT_EQ(bridge.Messages()[0].caption, "ВЫХОД");
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_EQ(Saved("DialList"),
+              (EntryList{{"TCP_IP", "127.0.0.1:10001", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"}}));
+
+    window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:10001"}));
+    EXPECT_EQ(Checks(window), (std::vector<bool>{true}));
+}
+
+TEST_F(TelephonesTest, CancelInTheClosingQuestionKeepsTheModemsAndNoDropsThem) {
+    TfrmTelephones* window = Open(kModemListMode);
+    ASSERT_NE(window, nullptr);
+    WhenEditorShows<TfrmModemListEdit>([](TfrmModemListEdit* editor) {
+        editor->TypeSelectButtons->button(1)->click();
+        editor->DialNumEdit->setText("127.0.0.1");
+        editor->MaskPortNum->setText("4001");
+        editor->CommentEdit->setText("Шлюз");
+        editor->OkButton->click();
+    });
+    window->Add->click();
+    EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:4001"}));
+
+    bridge.Answer(platform::MessageResult::Cancel);
+    window->Exit->click();
+    EXPECT_FALSE(window->IsClosed());
+    EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:4001"}));
+
+    bridge.Answer(platform::MessageResult::No);
+    window->Exit->click();
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_TRUE(Saved("ModemList", 11).empty());
+    window = Open(kModemListMode);
+    ASSERT_NE(window, nullptr);
+    EXPECT_TRUE(Shown(window, 0).isEmpty());
+}
+
+TEST_F(TelephonesTest, DuplicatesAreResolvedAtOpeningAndTheCheckBoxFollowsTheRules) {
+    const Fields device{"DIRECT", "COM1", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"};
+    Fields other = device;
+    other[2] = "Школа";
+    ASSERT_TRUE(Options->WriteList("CurDataList", {device, other}));
+    TfrmTelephones* window = Open(kCurDataListMode);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(bridge.Messages().size(), 1u);
+    EXPECT_EQ(bridge.Messages()[0].text.rfind("COM1:0\n", 0), 0u);
+    EXPECT_EQ(bridge.Messages()[0].caption, "Не допустимое дублирование");
+    EXPECT_EQ(Checks(window), (std::vector<bool>{false, true}));
+
+    window->PhonesCheckList->topLevelItem(0)->setCheckState(0, Qt::Checked);
+    // The list is rebuilt once the check box's own signal has returned.
+    EXPECT_TRUE(WaitFor([&] { return bridge.Messages().size() == 2; }));
+    EXPECT_EQ(Checks(window), (std::vector<bool>{false, true}));
+    EXPECT_EQ(bridge.Messages()[1].text.substr(bridge.Messages()[1].text.rfind('\n') + 1), "Невозможно включить прибор!");
+
+    // The popup acts on the row under the pointer.
+    const QRect second = window->PhonesCheckList->visualItemRect(window->PhonesCheckList->topLevelItem(1));
+    window->PopupAt(second.center());
+    window->PopupMenu->actions()[1]->trigger();
+    EXPECT_EQ(Checks(window), (std::vector<bool>{false, false}));
+
+    window->DownButton->click();  // the focused first row goes down
+    EXPECT_EQ(Shown(window, 2), QStringList({"Школа", "Котельная"}));
+    window->Exit->click();
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_EQ(Saved("CurDataList")[0][2], "Школа");
+}
+
+TEST_F(TelephonesTest, CurrentValuesWindowsOpenedHereAreStoppedAtClosing) {
+    const Fields device{"TCP_IP", "127.0.0.1:9", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"};
+    ASSERT_TRUE(Options->WriteList("CurDataList", {device}));
+    TfrmTelephones* window = Open(kCurDataListMode);
+    ASSERT_NE(window, nullptr);
+    window->Current->click();
+    QPointer<TCurData> first = window->CurDataWindow();
+    ASSERT_FALSE(first.isNull());
+    window->All->click();
+    QPointer<TCurData> second = window->CurDataWindow();
+    ASSERT_FALSE(second.isNull());
+    EXPECT_NE(first, second);
+
+    window->Exit->click();
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_TRUE(!first || first->IsClosed());
+    EXPECT_TRUE(!second || second->IsClosed());
+    EXPECT_TRUE(bridge.Messages().empty());
+}
+
+TEST_F(TelephonesTest, AllWithNoCheckedDeviceSaysSo) {
+    Fields device{"TCP_IP", "127.0.0.1:9", "Котельная", "0", "0", "Не важно", "0", "24", "Кернум", "Общая"};
+    ASSERT_TRUE(Options->WriteList("CurDataList", {device}));
+    TfrmTelephones* window = Open(kCurDataListMode);
+    ASSERT_NE(window, nullptr);
+    window->All->click();
+    ASSERT_EQ(bridge.Messages().size(), 1u);
+    EXPECT_EQ(bridge.Messages()[0].text, "Ни один прибор не выбран");
+    EXPECT_EQ(window->CurDataWindow(), nullptr);
+}
+
+TEST_F(TelephonesTest, SearchSelectsAMatchAndToCurrentCopiesTheSelectedDevices) {
+    EntryList devices;
+    for (const char* address : {"127.0.0.1:1", "127.0.0.1:2", "127.0.0.1:3"})
+        devices.push_back({"TCP_IP", address, std::string("Узел ") + address, "0", "1", "Не важно", "0", "24",
+                           "Кернум", "Общая"});
+    devices[2][2] = "Котельная";
+    ASSERT_TRUE(Options->WriteList("DialList", devices));
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+
+    window->SearchEdit->setText("Котел");
+    window->SearchDownButton->click();
+    EXPECT_EQ(window->PhonesCheckList->indexOfTopLevelItem(window->PhonesCheckList->currentItem()), 2);
+    window->SearchEdit->setText("нет такого");
+    window->SearchUpButton->click();
+    EXPECT_EQ(window->PhonesCheckList->indexOfTopLevelItem(window->PhonesCheckList->currentItem()), 2);
+
+    window->PhonesCheckList->selectAll();
+    bridge.Answer(platform::MessageResult::Yes);
+    window->ToCurrentList->click();
+    const std::vector<platform::MessageBoxRequest> messages = bridge.Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].caption, "В текущие");
+    EXPECT_EQ(messages[1].text, "Добавлено в список диспетчеризации");
+    const EntryList copied = Saved("CurDataList");
+    ASSERT_EQ(copied.size(), 3u);
+    EXPECT_EQ(copied[0][1], "127.0.0.1:3");
+    EXPECT_EQ(copied[2][1], "127.0.0.1:1");
+    EXPECT_FALSE(window->List().Modified()) << "the device list itself is not changed";
+}
+
+}  // namespace
