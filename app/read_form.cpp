@@ -26,7 +26,9 @@
 #include "app/logic/modem_watch.h"
 #include "app/logic/read_progress_text.h"
 #include "app/logic/read_window_layout.h"
+#include "app/logic/device_data_param.h"
 #include "app/main_globals.h"
+#include "platform/text_case.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/archive_protocol.h"
@@ -102,6 +104,26 @@ QIcon PictureIcon(int frame) {
 TRead::TRead(MyBaseForm* parentForm, int connectType) : MyBaseForm(parentForm) {
     BuildControls();
     Init(connectType);
+}
+
+TRead::TRead(MyBaseForm* parentForm, const DeviceDataParam* device) : MyBaseForm(parentForm) {
+    BuildControls();
+    Init(device->ConnectType);
+    if (!device->Address.empty()) DialNumber->setCurrentText(Text(device->Address));
+    // The device's operator when the list has it, capital and small letters alike; else "Не важно".
+    int operatorItem = 0;
+    for (int item = 0; item < OperatorListComboBox->count() && !device->Operator.empty(); ++item) {
+        if (platform::EqualIgnoringCase(OperatorListComboBox->itemText(item).toStdString(), device->Operator)) {
+            operatorItem = item;
+            break;
+        }
+    }
+    if (OperatorListComboBox->count() > 0) OperatorListComboBox->setCurrentIndex(operatorItem);
+    GateNumber = device->GateNumber;
+    GateNumberEdit->setText(QString::number(GateNumber));
+    CommentLabel->show();
+    Comment->show();
+    Comment->setText(Text(device->Comment));
 }
 
 TRead::~TRead() = default;

@@ -32,11 +32,16 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 
+struct DeviceDataParam;
+
 class TRead final : public MyBaseForm {
     Q_OBJECT
 public:
     // connectType: 0 serial, 1 modem, 2 TCP/IP, 4 archiver, 5 the kind used last.
     TRead(MyBaseForm* parentForm, int connectType);
+    // The reading window of one device of the poll-by-list window: its kind, address, operator,
+    // gateway and comment; the record is read here and not kept.
+    TRead(MyBaseForm* parentForm, const DeviceDataParam* device);
     ~TRead() override;
 
     void ChildClosed(MyBaseForm* child, int result) override;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/read_form.h"
 #include "lists/dial_list_delegate.h"
 #include "lists/dial_list_model.h"
 #include "lists/logic/poll_live_services.h"
@@ -139,12 +140,14 @@ void TfrmDialList::BuildControls() {
     ShowButtonGroupBox = new QGroupBox(QStringLiteral("Опросить"));
     auto* runBox = new QVBoxLayout(ShowButtonGroupBox);
     AllButton = Button("ПУСК", "Запустить считывание данных со всех приборов которые включенны в работу");
+    CurrentButton = Button("Текущий", "Считывание данных  в ручном режиме с прибора на котором стоит курсор");
     Exit = Button("Закрыть", "Прервать опрос или закрыть окно, если опрос не производится");
     ReadNewOnlyCheckBox = new QCheckBox(QStringLiteral("Считывать только новое"));
     ReadNewOnlyCheckBox->setToolTip(QStringLiteral(
         "Если галочка стоит, то при опросе будут считываться только появившиеся после предыдущего опроса данные"));
     ReadNewOnlyCheckBox->setChecked(true);
     runBox->addWidget(AllButton);
+    runBox->addWidget(CurrentButton);
     runBox->addWidget(ReadNewOnlyCheckBox);
     runBox->addWidget(Exit);
     side->addWidget(ShowButtonGroupBox);
@@ -173,6 +176,7 @@ void TfrmDialList::BuildControls() {
         poll_->AllButtonClick();
         model_->AllChanged();
     });
+    connect(CurrentButton, &QPushButton::clicked, this, [this] { CurrentButtonClick(); });
     connect(Exit, &QPushButton::clicked, this, [this] { CancelWork(); });
     connect(ReadNewOnlyCheckBox, &QCheckBox::toggled, this, [this](bool on) { poll_->ReadNewOnly = on; });
     connect(PhonesCheckList, &QListView::clicked, this, [this] {
@@ -259,10 +263,19 @@ void TfrmDialList::AllDeviceTimerTimer() {
 void TfrmDialList::ShowRunState() {
     const bool running = poll_->Running;
     ReadNewOnlyCheckBox->setEnabled(!running);
+    CurrentButton->setEnabled(!running);
     Exit->setText(Text(PollExitCaption(running)));
     setWindowTitle(Text(PollWindowCaption(running)));
     if (Frame()) Frame()->setWindowTitle(windowTitle());
     UpdateStartButton();
+}
+
+void TfrmDialList::CurrentButtonClick() {
+    const TDeviceDataItem* item = poll_->Item(FocusedRow());
+    if (item == nullptr) return;
+    // The record lives on this stack: the reading window reads it while it is built.
+    const DeviceDataParam device = item->Param();
+    new TRead(this, &device);
 }
 
 void TfrmDialList::UpdateStartButton() { AllButton->setEnabled(poll_->StartButtonEnabled()); }

@@ -38,6 +38,8 @@ public:
     void SpeedUpDevice(int row);
     void ShowDeviceState(int row);
     void UpdateStartButton();
+    // Opens the reading window for the focused row's device.
+    void CurrentButtonClick();
     int CheckedCount() const { return poll_->CheckedCount(); }
     PollScheduler& Scheduler() { return *poll_; }
 
@@ -45,6 +47,7 @@ public:
     QMenu* PhonesPopupMenu;
     QGroupBox* ShowButtonGroupBox;
     QPushButton* AllButton;
+    QPushButton* CurrentButton;
     QPushButton* Exit;
     QCheckBox* ReadNewOnlyCheckBox;
     QLineEdit* StateEdit;

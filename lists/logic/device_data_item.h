@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/logic/device_data_param.h"
 #include "platform/local_clock.h"
 #include "storage/options_file.h"
 
@@ -24,22 +25,6 @@ enum DeviceRowState : int {
     kRowConnecting = 101,
     kRowTransferring = 102,
     kRowFinishing = 103,
-};
-
-// Connection kinds of a device.
-constexpr int kConnectSerial = 0;
-constexpr int kConnectModem = 1;
-constexpr int kConnectTcp = 2;
-
-struct DeviceDataParam {
-    int ConnectType = kConnectSerial;
-    std::string Address;
-    std::string Comment;
-    std::string Operator;
-    int BeginHour = 0;
-    int EndHour = 24;
-    uint8_t GateNumber = 0;
-    std::string DeviceType;
 };
 
 class TDeviceDataItem {

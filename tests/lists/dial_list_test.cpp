@@ -27,6 +27,7 @@
 #include "app/frm_main.h"
 #include "app/main_globals.h"
 #include "app/qt_ui_bridge.h"
+#include "app/read_form.h"
 #include "lists/list_windows.h"
 #include "platform/worker_register.h"
 #include "sim/config_memories.h"
@@ -186,6 +187,28 @@ TEST_F(DialListWindowTest, AModemDeviceWithoutModemCannotBeCheckedAndGroupsAreEx
     window->PhonesCheckList->model()->setData(window->PhonesCheckList->model()->index(RowOf("/dev/null-b"), 0),
                                               Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(window->CheckedCount(), 2);
+}
+
+TEST_F(DialListWindowTest, CurrentOpensTheReadingWindowForTheFocusedDevice) {
+    Options->WriteStrings("OperatorList", {"Билайн", "мтс"});
+    FieldList gated = Device("TCP_IP", "127.0.0.1:10001");
+    gated[3] = "7";
+    ASSERT_NE(Open({Device("DIRECT", "/dev/null-a"), gated}), nullptr);
+    const int row = RowOf("127.0.0.1:10001");
+    ASSERT_GE(row, 0);
+    window->PhonesCheckList->setCurrentIndex(window->PhonesCheckList->model()->index(row, 0));
+    ASSERT_TRUE(window->CurrentButton->isEnabled());
+    window->CurrentButton->click();
+
+    const QList<TRead*> readers = main->findChildren<TRead*>();
+    ASSERT_EQ(readers.size(), 1);
+    const TRead* reader = readers.front();
+    EXPECT_EQ(reader->DialNumber->currentText(), QStringLiteral("127.0.0.1:10001"));
+    EXPECT_EQ(reader->GateNumberEdit->text(), QStringLiteral("7"));
+    // The device's "МТС" is the list's "мтс": operators are matched without regard to case.
+    EXPECT_EQ(reader->OperatorListComboBox->currentText(), QStringLiteral("мтс"));
+    EXPECT_TRUE(reader->Comment->isVisibleTo(const_cast<TRead*>(reader)));
+    EXPECT_EQ(reader->Comment->text(), QStringLiteral("at 127.0.0.1:10001"));
 }
 
 }  // namespace
