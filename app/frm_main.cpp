@@ -18,6 +18,7 @@
 #include "app/caption_button.h"
 #include "app/command_line.h"
 #include "app/delay_form.h"
+#include "app/logic/start_mode.h"
 #include "app/main_globals.h"
 #include "app/program_settings.h"
 #include "platform/ui_bridge.h"
@@ -384,40 +385,22 @@ void TfrmMain::ReportModeUnavailable() {
 void TfrmMain::FormActivate() {
     if (modeRun_) return;
     modeRun_ = true;
-    // A mode whose window the program does not have yet says so and counts as a failed run.
-    const auto windowExists = [this](bool exists) {
-        if (!exists) ReportModeUnavailable();
-        return exists;
-    };
-    MyBaseForm* window = nullptr;
-    switch (CmdLineMode) {
-        case '1':
-        case '6':
-            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(5);
-            break;
-        case '2':
-            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(1);
-            break;
-        case '3':
-        case '8':
-            if (windowExists(bool(windows_.dialListWindow))) window = OpenDialListWindow();
-            break;
-        case '4':
-        case '9':
-            if (AskArchiverConnected() && windowExists(bool(windows_.readWindow))) window = OpenReadWindow(4);
-            break;
-        case '5':
-            if (windowExists(bool(windows_.readWindow))) window = OpenReadWindow(2);
-            break;
-        case '7':
-            RunCommandLineReading(1);
-            return;
-        case 'I':
-            RunCommandLineReading(2);
-            return;
-        default:
-            return;
+    const StartModePlan plan = PlanForMode(CmdLineMode);
+    if (plan.window == StartWindow::None) return;
+    if (plan.window == StartWindow::CommandLineReading) {
+        RunCommandLineReading(plan.connectType);
+        return;
     }
+    if (plan.askArchiver && !AskArchiverConnected()) {
+        if (AutoCloseFlag) close();
+        return;
+    }
+    // A mode whose window the program does not have says so and counts as a failed run.
+    const bool exists = plan.window == StartWindow::Read ? bool(windows_.readWindow) : bool(windows_.dialListWindow);
+    MyBaseForm* window = nullptr;
+    if (!exists) ReportModeUnavailable();
+    else if (plan.window == StartWindow::Read) window = OpenReadWindow(plan.connectType);
+    else window = OpenDialListWindow();
     if (!AutoCloseFlag) return;
     if (window) WaitUntilClosed(window);
     close();
@@ -433,9 +416,7 @@ void TfrmMain::CenterOnScreen() {
 void TfrmMain::RunCommandLineReading(int connectType) {
     const bool overModem = connectType == 1;
     if (CmdLineAddress.empty()) {
-        platform::ShowMessage(overModem ? "Командная строка не содержит номер телефона."
-                                        : "Командная строка не содержит адрес TCP/IP.",
-                              kCommandLineCaption, platform::MessageIcon::Information);
+        platform::ShowMessage(CommandLineMissingAddressText(overModem), kCommandLineCaption, platform::MessageIcon::Information);
         ProgramExitCode = 3;
         close();
         return;
@@ -446,12 +427,10 @@ void TfrmMain::RunCommandLineReading(int connectType) {
         close();
         return;
     }
-    const std::string dialNumber = overModem ? CmdLineAddress : CmdLineAddress + ":" + CmdLineTcpPort;
+    const std::string dialNumber = CommandLineDialNumber(overModem, CmdLineAddress, CmdLineTcpPort);
     CmdLineReadForm = OpenChild([&] {
         MyBaseForm* window = windows_.readWindow(this, connectType, dialNumber);
-        if (window)
-            window->setWindowTitle(overModem ? QStringLiteral("Лорвеникс через модем")
-                                             : QStringLiteral("Лорвеникс через TCP/IP"));
+        if (window) window->setWindowTitle(QString::fromStdString(CommandLineWindowTitle(overModem)));
         return window;
     });
     if (!CmdLineReadForm) {

@@ -27,8 +27,8 @@
 #include "app/logic/read_progress_text.h"
 #include "app/logic/read_window_layout.h"
 #include "app/logic/device_data_param.h"
+#include "app/logic/read_device_entry.h"
 #include "app/main_globals.h"
-#include "platform/text_case.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/archive_protocol.h"
@@ -110,15 +110,10 @@ TRead::TRead(MyBaseForm* parentForm, const DeviceDataParam* device) : MyBaseForm
     BuildControls();
     Init(device->ConnectType);
     if (!device->Address.empty()) DialNumber->setCurrentText(Text(device->Address));
-    // The device's operator when the list has it, capital and small letters alike; else "Не важно".
-    int operatorItem = 0;
-    for (int item = 0; item < OperatorListComboBox->count() && !device->Operator.empty(); ++item) {
-        if (platform::EqualIgnoringCase(OperatorListComboBox->itemText(item).toStdString(), device->Operator)) {
-            operatorItem = item;
-            break;
-        }
+    // The device's operator when the list has it; else "Не важно".
+    if (OperatorListComboBox->count() > 0) {
+        OperatorListComboBox->setCurrentIndex(OperatorItemFor(OperatorItems(), device->Operator));
     }
-    if (OperatorListComboBox->count() > 0) OperatorListComboBox->setCurrentIndex(operatorItem);
     GateNumber = device->GateNumber;
     GateNumberEdit->setText(QString::number(GateNumber));
     CommentLabel->show();
@@ -759,11 +754,10 @@ void TRead::OpenCurrentValues() {
         CurDataForm = nullptr;
         return;
     }
-    const char* connection = ConnectType == kKindDirect ? "DIRECT" : ConnectType == kKindTcp ? "TCP_IP" : "MODEM";
     const std::string operatorName =
         OperatorListComboBox->currentIndex() >= 0 ? OperatorListComboBox->currentText().toStdString() : "";
-    CurDataForm->AddDevice({connection, number, Comment->text().toStdString(), GateNumberEdit->text().toStdString(),
-                            "1", operatorName, "0", "24"});
+    CurDataForm->AddDevice(CurrentValuesEntry(ConnectType, number, Comment->text().toStdString(),
+                                              GateNumberEdit->text().toStdString(), operatorName));
     CurDataForm->Start();
     CurDataForm->ShowForm();
     // While it polls the modem line, nothing else may start on that line.
