@@ -2,13 +2,12 @@
 # Starts the program on a virtual X server, waits for its main window and destroys it outright,
 # as the X server does when a window is forced away; the program must end within 30 s.
 #
-#   destroyed_window_test.sh XVFB_RUN PROGRAM WINDOW_TOOL
+#   destroyed_window_test.sh XVFB PROGRAM WINDOW_TOOL
 set -u
-xvfb_run=$1
+xvfb=$1
 export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3
 
-"$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
-  export QT_QPA_PLATFORM=xcb
+"$(dirname "$0")/on_xvfb.sh" "$xvfb" bash -c '
   timeout -s KILL 30 "$LORVENIX_PROGRAM" &
   program=$!
   if ! "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 20000 destroy; then

@@ -4,14 +4,13 @@
 # exit code 0; then the same against an address where nothing answers, exit code 3. The program
 # runs from a scratch folder of its own, where it writes its files. Every wait is bounded.
 #
-#   read_on_x_test.sh XVFB_RUN PROGRAM SIMULATOR SAMPLE_METER
+#   read_on_x_test.sh XVFB PROGRAM SIMULATOR SAMPLE_METER
 set -u
-xvfb_run=$1
+xvfb=$1
 export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
 
-"$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
+"$(dirname "$0")/on_xvfb.sh" "$xvfb" bash -c '
   set -u
-  export QT_QPA_PLATFORM=xcb
   scratch=$(mktemp -d)
   trap "rm -rf \"$scratch\"" EXIT
   cp "$LORVENIX_PROGRAM" "$scratch/lorvenix"

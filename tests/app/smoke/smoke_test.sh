@@ -3,13 +3,12 @@
 # it to close as a window manager would, and expects the program to end with exit code 0.
 # Every step is bounded: the window must appear within 30 s, the program must end within 60 s.
 #
-#   smoke_test.sh XVFB_RUN PROGRAM WINDOW_TOOL
+#   smoke_test.sh XVFB PROGRAM WINDOW_TOOL
 set -u
-xvfb_run=$1
+xvfb=$1
 export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3
 
-"$xvfb_run" -a -s "-screen 0 1024x768x24" bash -c '
-  export QT_QPA_PLATFORM=xcb
+"$(dirname "$0")/on_xvfb.sh" "$xvfb" bash -c '
   timeout -s KILL 60 "$LORVENIX_PROGRAM" &
   program=$!
   if ! "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 30000; then
