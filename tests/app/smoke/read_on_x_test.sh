@@ -7,6 +7,7 @@
 #   read_on_x_test.sh XVFB PROGRAM SIMULATOR SAMPLE_METER
 set -u
 xvfb=$1
+export LORVENIX_X_STEPS=$(realpath "$(dirname "$0")/x_steps.sh")
 export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
 
 "$(dirname "$0")/on_xvfb.sh" "$xvfb" bash -c '
@@ -18,18 +19,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
   # Where the reading window puts its buttons, from the main window'"'"'s top left corner.
   read_all_x=268 cancel_x=656 buttons_y=515
 
-  wait_for() {  # wait_for TENTHS COMMAND...: polls the command until it succeeds
-    local tenths=$1; shift
-    for ((i = 0; i < tenths; ++i)); do "$@" && return 0; sleep 0.1; done
-    return 1
-  }
-  main_window() { xdotool search --onlyvisible --name "^Лорвеникс$" 2>/dev/null | head -1; }
-  has_main_window() { [ -n "$(main_window)" ]; }
-  press() {  # press X Y, relative to the main window
-    local window; window=$(main_window)
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    xdotool mousemove $((X + $1)) $((Y + $2)) click 1
-  }
+  source "$LORVENIX_X_STEPS"
   read_at() {  # read_at PORT WAIT_FILE: runs mode I, presses the buttons; the exit code
     (cd "$scratch" && timeout -s KILL 90 ./lorvenix /I /X127.0.0.1 /U"$1") &
     local program=$!
