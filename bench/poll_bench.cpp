@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -297,6 +298,9 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
         std::printf("cap %d: the poll window did not open\n", cap);
         return;
     }
+    // Pressed once the window is up, as a person would: its first painting is not the run's.
+    WaitFor([&] { return main->windowHandle() != nullptr && main->windowHandle()->isExposed(); }, seconds(10));
+    QCoreApplication::processEvents();
     PollScheduler& poll = window->Scheduler();
     UiLatencyProbe probe(qApp);
     recorder.start = Clock::now();

@@ -5,19 +5,23 @@
 
 #include "lists/logic/poll_texts.h"
 
-namespace {
+DialListDelegate::DialListDelegate(const PollScheduler& poll, const PollColumnEdges& edges,
+                                   QObject* parent)
+    : QStyledItemDelegate(parent), poll_(poll), edges_(edges) {}
 
-QRect Column(const QRect& row, int from, int to) {
-    return QRect(row.left() + from, row.top(), to - from, row.height());
+int DialListDelegate::DrawingLeft() {
+    return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
 }
 
-}  // namespace
-
-DialListDelegate::DialListDelegate(const PollScheduler& poll, QObject* parent)
-    : QStyledItemDelegate(parent), poll_(poll) {}
-
 QSize DialListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(kCommentFrom + 200, option.fontMetrics.height() + 4);
+    return QSize(DrawingLeft() + edges_[kColumnComment] + 200, option.fontMetrics.height() + 4);
+}
+
+// A column from its edge to one short of the next edge; the last one to one short of the end.
+QRect DialListDelegate::Column(const QRect& area, int column) const {
+    const int from = edges_[static_cast<size_t>(column)];
+    const int to = column + 1 < kPollColumnCount ? edges_[static_cast<size_t>(column) + 1] - 1 : area.width() - 1;
+    return QRect(area.left() + from, area.top(), to - from, area.height());
 }
 
 void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -37,7 +41,7 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                   (row.disabled ? QStyle::State_None : QStyle::State_Enabled);
     QApplication::style()->drawControl(QStyle::CE_CheckBox, &check, painter);
     QRect area = option.rect;
-    area.setLeft(option.rect.left() + box + 6);
+    area.setLeft(option.rect.left() + DrawingLeft());
 
     QFont font = option.font;
     font.setBold(!row.disabled);
@@ -45,22 +49,22 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->setFont(font);
     const QColor text = selected ? option.palette.highlightedText().color() : option.palette.text().color();
     painter->setPen(RowStateIsRed(item.State) ? QColor(Qt::red) : text);
-    painter->drawText(Column(area, kStateFrom, kPauseFrom - 1), Qt::AlignCenter,
+    painter->drawText(Column(area, kColumnState), Qt::AlignCenter,
                       QString::fromStdString(RowStateListText(item.State)));
     painter->setPen(text);
-    painter->drawText(Column(area, kPauseFrom, kAddressFrom - 1), Qt::AlignCenter,
+    painter->drawText(Column(area, kColumnPause), Qt::AlignCenter,
                       QString::fromStdString(PauseText(item.NextTime, poll_.TickTime)));
-    painter->drawText(Column(area, kAddressFrom + 3, kGateFrom - 1), Qt::AlignLeft | Qt::AlignTop,
-                      QString::fromStdString(item.Address));
-    painter->drawText(Column(area, kGateFrom, kCommentFrom - 1), Qt::AlignCenter,
-                      QString::number(item.GateNumber));
-    painter->drawText(Column(area, kCommentFrom + 3, area.width() - 1), Qt::AlignLeft | Qt::AlignTop,
-                      QString::fromStdString(item.Comment));
+    painter->drawText(Column(area, kColumnAddress).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                      QString::fromStdString(item.Device.Address));
+    painter->drawText(Column(area, kColumnGate), Qt::AlignCenter, QString::number(item.Device.GateNumber));
+    painter->drawText(Column(area, kColumnComment).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                      QString::fromStdString(item.Device.Comment));
 
     QPen dotted(option.palette.color(QPalette::Active, QPalette::Highlight), 2, Qt::DotLine);
     painter->setPen(dotted);
-    for (int x : {kPauseFrom, kAddressFrom, kGateFrom, kCommentFrom}) {
-        painter->drawLine(area.left() + x, area.top(), area.left() + x, area.bottom());
+    for (int column = kColumnPause; column < kPollColumnCount; ++column) {
+        const int x = area.left() + edges_[static_cast<size_t>(column)];
+        painter->drawLine(x, area.top(), x, area.bottom());
     }
     painter->restore();
 }

@@ -4,20 +4,23 @@
 
 #include <QStyledItemDelegate>
 
+#include "lists/logic/poll_columns.h"
 #include "lists/logic/poll_scheduler.h"
 
 class DialListDelegate final : public QStyledItemDelegate {
 public:
-    // Left edges of the columns from the start of the row's drawing area, and where the dotted
-    // separators fall.
-    static constexpr int kStateFrom = 2, kPauseFrom = 113, kAddressFrom = 193, kGateFrom = 346,
-                         kCommentFrom = 376;
-
-    DialListDelegate(const PollScheduler& poll, QObject* parent);
+    // The columns begin at the given edges from the start of the row's drawing area, which
+    // lies right of the check box; the dotted separators fall on them.
+    DialListDelegate(const PollScheduler& poll, const PollColumnEdges& edges, QObject* parent);
+    // Where a row's drawing area begins: right of its check box.
+    static int DrawingLeft();
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 private:
+    QRect Column(const QRect& area, int column) const;
+
     const PollScheduler& poll_;
+    PollColumnEdges edges_;
 };

@@ -28,16 +28,14 @@ bool DialListModel::setData(const QModelIndex& index, const QVariant& value, int
     return true;
 }
 
+void DialListModel::Reload(const std::function<void()>& change) {
+    beginResetModel();
+    change();
+    endResetModel();
+}
+
 void DialListModel::BeforeRowMove(int from) {
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), poll_.RowCount());
 }
 
 void DialListModel::AfterRowMove() { endMoveRows(); }
-
-void DialListModel::RowChanged(int row) {
-    if (row >= 0 && row < poll_.RowCount()) emit dataChanged(index(row), index(row));
-}
-
-void DialListModel::AllChanged() {
-    if (poll_.RowCount() > 0) emit dataChanged(index(0), index(poll_.RowCount() - 1));
-}

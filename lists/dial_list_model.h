@@ -1,8 +1,12 @@
 #pragma once
 // The rows of the poll window as a list model over the scheduler: the check mark of each row,
 // and the scheduler's moves of rows passed on, so that the view keeps its selection with them.
+// A row's drawing reads the scheduler itself, so changes of what a row shows are repaints of the
+// view, not changes of the model: a list view lays out all its rows again on every change of
+// the model's data.
 
 #include <QAbstractListModel>
+#include <functional>
 
 #include "lists/logic/poll_scheduler.h"
 
@@ -17,10 +21,10 @@ public:
     // A check box toggled by the user: reported, the scheduler decides.
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
 
+    // The scheduler's rows replaced by the given change.
+    void Reload(const std::function<void()>& change);
     void BeforeRowMove(int from);
     void AfterRowMove();
-    void RowChanged(int row);
-    void AllChanged();
 
 signals:
     void CheckToggled(int row, bool checked);

@@ -29,6 +29,9 @@
 namespace {
 
 constexpr int kTickMs = 1000;
+// Starting a read job takes the window's thread about a millisecond: eight keep a pass short.
+constexpr int kStartsPerPass = 8;
+constexpr int kRowRepaintMs = 100;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
@@ -55,17 +58,19 @@ TfrmDialList::TfrmDialList(MyBaseForm* parentForm, PollServices services)
     BuildControls();
     PollScheduler::Hooks hooks;
     hooks.runStateChanged = [this] { ShowRunState(); };
-    hooks.checksChanged = [this] {
-        model_->AllChanged();
+    hooks.checksChanged = [this](int row) {
+        RepaintRow(row);
         UpdateStartButton();
     };
     hooks.beforeRowMove = [this](int from) { model_->BeforeRowMove(from); };
     hooks.afterRowMove = [this] { model_->AfterRowMove(); };
+    hooks.startsDeferred = [this] { QTimer::singleShot(0, this, [this] { poll_->StartDueRows(); }); };
     hooks.rowChanged = [this](int row) {
-        model_->RowChanged(row);
+        RepaintRow(row);
         if (row == FocusedRow()) ShowDeviceState(row);
     };
     poll_->SetHooks(std::move(hooks));
+    poll_->StartsPerPass = kStartsPerPass;
     LoadRows();
     poll_->SetStopped();
     StringList groups;
@@ -80,17 +85,20 @@ void TfrmDialList::BuildControls() {
     setCentralWidget(central);
     auto* layout = new QGridLayout(central);
 
-    // Column titles at the columns of the drawing.
+    // Column titles at the columns of the drawing, each column as wide as its title needs.
     auto* header = new QWidget;
     header->setFixedHeight(fontMetrics().height() + 4);
-    const int checkWidth = style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
-    const std::pair<int, const char*> titles[] = {
-        {DialListDelegate::kStateFrom, "Состояние:"},     {DialListDelegate::kPauseFrom, "Пауза:"},
-        {DialListDelegate::kAddressFrom, "Телефон/Адрес/Порт:"}, {DialListDelegate::kGateFrom, "Шлюз:"},
-        {DialListDelegate::kCommentFrom, "Коментарий:"}};
-    for (const auto& [x, title] : titles) {
-        auto* label = new QLabel(QString::fromUtf8(title), header);
-        label->move(checkWidth + x + 4, 0);
+    const char* const titles[kPollColumnCount] = {"Состояние:", "Пауза:", "Телефон/Адрес/Порт:", "Шлюз:",
+                                                  "Коментарий:"};
+    std::array<int, kPollColumnCount> titleWidths{};
+    for (int column = 0; column < kPollColumnCount; ++column) {
+        auto* label = new QLabel(QString::fromUtf8(titles[column]), header);
+        titleWidths[static_cast<size_t>(column)] = label->sizeHint().width();
+        ColumnTitles[column] = label;
+    }
+    const PollColumnEdges edges = PollColumnEdgesFor(titleWidths);
+    for (int column = 0; column < kPollColumnCount; ++column) {
+        ColumnTitles[column]->move(DialListDelegate::DrawingLeft() + edges[static_cast<size_t>(column)] + kPollColumnInset, 0);
     }
     layout->addWidget(header, 0, 0);
 
@@ -101,7 +109,7 @@ void TfrmDialList::BuildControls() {
     PhonesCheckList->viewport()->installEventFilter(this);
     model_ = new DialListModel(*poll_, this);
     PhonesCheckList->setModel(model_);
-    PhonesCheckList->setItemDelegate(new DialListDelegate(*poll_, this));
+    PhonesCheckList->setItemDelegate(new DialListDelegate(*poll_, edges, this));
     layout->addWidget(PhonesCheckList, 1, 0);
 
     auto* detail = new QGridLayout;
@@ -169,12 +177,22 @@ void TfrmDialList::BuildControls() {
 
     AllDeviceTimer = new QTimer(this);
     AllDeviceTimer->setInterval(kTickMs);
+    // Dozens of jobs send hundreds of codes a second; their rows are repainted together, a few
+    // times a second, rather than once per code.
+    RepaintTimer_ = new QTimer(this);
+    RepaintTimer_->setSingleShot(true);
+    RepaintTimer_->setInterval(kRowRepaintMs);
+    connect(RepaintTimer_, &QTimer::timeout, this, [this] {
+        PhonesCheckList->viewport()->update(rowsToRepaint_);
+        rowsToRepaint_ = QRegion();
+    });
 
     connect(AllDeviceTimer, &QTimer::timeout, this, [this] { AllDeviceTimerTimer(); });
     connect(AllButton, &QPushButton::clicked, this, [this] {
         poll_->ReadNewOnly = ReadNewOnlyCheckBox->isChecked();
         poll_->AllButtonClick();
-        model_->AllChanged();
+        PhonesCheckList->viewport()->update();
+        ShowEmptyPoolNotice();
     });
     connect(CurrentButton, &QPushButton::clicked, this, [this] { CurrentButtonClick(); });
     connect(Exit, &QPushButton::clicked, this, [this] { CancelWork(); });
@@ -229,8 +247,7 @@ void TfrmDialList::BuildPopupMenu() {
 void TfrmDialList::LoadRows() {
     EntryList devices;
     GetDialList(*Options, devices);
-    poll_->LoadDevices(devices);
-    model_->AllChanged();
+    model_->Reload([&] { poll_->LoadDevices(devices); });
     if (poll_->RowCount() == 0) return;
     PhonesCheckList->setCurrentIndex(model_->index(0));
     ShowDeviceState(0);
@@ -249,15 +266,18 @@ void TfrmDialList::AllDeviceTimerTimer() {
     AllDeviceTimer->stop();
     poll_->AllDeviceTimerTimer();
     ShowDeviceState(FocusedRow());
-    model_->AllChanged();
+    // The waiting times count down on the rows in sight.
+    PhonesCheckList->viewport()->update();
     AllDeviceTimer->start();
-    // Shown after the tick, from the event loop, so that no tick waits for the user.
-    if (poll_->TakeEmptyPoolNotice()) {
-        QTimer::singleShot(0, this, [this] {
-            QMessageBox::warning(this, QString::fromUtf8(kEmptyModemPoolCaption),
-                                 QString::fromUtf8(kEmptyModemPoolText));
-        });
-    }
+    ShowEmptyPoolNotice();
+}
+
+void TfrmDialList::ShowEmptyPoolNotice() {
+    if (!poll_->TakeEmptyPoolNotice()) return;
+    // Shown from the event loop, so that no start pass waits for the user.
+    QTimer::singleShot(0, this, [this] {
+        QMessageBox::warning(this, QString::fromUtf8(kEmptyModemPoolCaption), QString::fromUtf8(kEmptyModemPoolText));
+    });
 }
 
 void TfrmDialList::ShowRunState() {
@@ -273,8 +293,8 @@ void TfrmDialList::ShowRunState() {
 void TfrmDialList::CurrentButtonClick() {
     const TDeviceDataItem* item = poll_->Item(FocusedRow());
     if (item == nullptr) return;
-    // The record lives on this stack: the reading window reads it while it is built.
-    const DeviceDataParam device = item->Param();
+    // A copy on this stack, as the reading window reads it only while it is built.
+    const DeviceDataParam device = item->Device;
     new TRead(this, &device);
 }
 
@@ -286,7 +306,13 @@ void TfrmDialList::DisableDevice(int row) { poll_->DisableDevice(row); }
 
 void TfrmDialList::SpeedUpDevice(int row) {
     poll_->SpeedUpDevice(row);
-    model_->RowChanged(row);
+    RepaintRow(row);
+}
+
+void TfrmDialList::RepaintRow(int row) {
+    if (row < 0 || row >= poll_->RowCount()) return;
+    rowsToRepaint_ += PhonesCheckList->visualRect(model_->index(row));
+    if (!RepaintTimer_->isActive()) RepaintTimer_->start();
 }
 
 void TfrmDialList::ShowDeviceState(int row) {

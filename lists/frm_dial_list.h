@@ -4,9 +4,11 @@
 // the detail and the log of the selected row.
 
 #include <QPoint>
+#include <QRegion>
 #include <memory>
 
 #include "app/my_base_form.h"
+#include "lists/logic/poll_columns.h"
 #include "lists/logic/poll_scheduler.h"
 
 class DialListModel;
@@ -43,6 +45,8 @@ public:
     int CheckedCount() const { return poll_->CheckedCount(); }
     PollScheduler& Scheduler() { return *poll_; }
 
+    // The header labels above the list, in column order.
+    QLabel* ColumnTitles[kPollColumnCount];
     QListView* PhonesCheckList;
     QMenu* PhonesPopupMenu;
     QGroupBox* ShowButtonGroupBox;
@@ -76,6 +80,9 @@ private:
     void LoadRows();
     void AllDeviceTimerTimer();
     void ShowRunState();
+    void RepaintRow(int row);
+    // The empty modem pool, told once per run after a start pass found it.
+    void ShowEmptyPoolNotice();
     int FocusedRow() const;
     int RowAtPopupPoint() const;
     // Runs the operation on every selected row in list order, deselecting each.
@@ -85,6 +92,8 @@ private:
     void PhonesCheckListClickCheck(int row, bool checked);
 
     std::unique_ptr<PollScheduler> poll_;
+    QTimer* RepaintTimer_ = nullptr;
+    QRegion rowsToRepaint_;
     DialListModel* model_ = nullptr;
     QPoint PopupPoint;
 };

@@ -19,20 +19,17 @@ TDeviceDataItem::~TDeviceDataItem() = default;
 
 std::unique_ptr<TDeviceDataItem> TDeviceDataItem::FromEntry(const FieldList& entry) {
     auto item = std::make_unique<TDeviceDataItem>();
-    item->ConnectType = DialListEntry::ConnectType(entry);
-    item->Address = entry[DialListEntry::kAddress];
-    item->Comment = entry[DialListEntry::kComment];
-    item->Operator = entry[DialListEntry::kOperator];
-    item->DeviceType = entry[DialListEntry::kDeviceType];
+    DeviceDataParam& device = item->Device;
+    device.ConnectType = DialListEntry::ConnectType(entry);
+    device.Address = entry[DialListEntry::kAddress];
+    device.Comment = entry[DialListEntry::kComment];
+    device.Operator = entry[DialListEntry::kOperator];
+    device.DeviceType = entry[DialListEntry::kDeviceType];
+    device.GateNumber = static_cast<uint8_t>(DialListEntry::GatewayNumber(entry) & 0xFF);
+    device.BeginHour = NumberOr(entry[DialListEntry::kBeginHour], 0);
+    device.EndHour = NumberOr(entry[DialListEntry::kEndHour], 24);
     item->Group = entry[DialListEntry::kGroup];
-    item->GateNumber = static_cast<uint8_t>(DialListEntry::GatewayNumber(entry) & 0xFF);
-    item->BeginHour = NumberOr(entry[DialListEntry::kBeginHour], 0);
-    item->EndHour = NumberOr(entry[DialListEntry::kEndHour], 24);
     return item;
-}
-
-DeviceDataParam TDeviceDataItem::Param() const {
-    return {ConnectType, Address, Comment, Operator, BeginHour, EndHour, GateNumber, DeviceType};
 }
 
 void TDeviceDataItem::ClearResults() {

@@ -3,7 +3,6 @@
 // (DeviceDataParam) and the record of one row of the poll window (TDeviceDataItem), with the
 // row states.
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,19 +35,11 @@ public:
 
     // A row for a device entry of the device list.
     static std::unique_ptr<TDeviceDataItem> FromEntry(const FieldList& entry);
-    // The device fields, as the reading window takes them.
-    DeviceDataParam Param() const;
     // Empties the device number and the date texts and sets the state to waiting.
     void ClearResults();
 
-    int ConnectType = kConnectSerial;
-    std::string Address;
-    std::string Comment;
-    std::string Operator;
-    int BeginHour = 0;
-    int EndHour = 24;
-    uint8_t GateNumber = 0;
-    std::string DeviceType;
+    // The device as the reading window takes it.
+    DeviceDataParam Device;
     std::string Group;
     platform::LocalTime NextTime{};
     std::string DeviceNumber;

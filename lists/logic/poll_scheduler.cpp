@@ -61,6 +61,7 @@ TDeviceDataItem* PollScheduler::Item(int row) {
 
 void PollScheduler::AllDeviceTimerTimer() {
     TickTime = services_.now();
+    BeginPass();
     bool busy = false;
     for (int i = 0; i < RowCount(); ++i) {
         TDeviceDataItem* item = Item(i);
@@ -73,6 +74,16 @@ void PollScheduler::AllDeviceTimerTimer() {
         VisitIdleRow(i, busy);
     }
     if (!busy && Running) SetStopped();
+    EndPass();
+}
+
+void PollScheduler::BeginPass() {
+    startsThisPass_ = 0;
+    startsDeferred_ = false;
+}
+
+void PollScheduler::EndPass() {
+    if (startsDeferred_ && hooks_.startsDeferred) hooks_.startsDeferred();
 }
 
 void PollScheduler::WatchJob(TDeviceDataItem& item) {
@@ -100,21 +111,26 @@ void PollScheduler::VisitIdleRow(int row, bool& busy) {
         return;
     }
     busy = true;
-    if (item.NextTime <= TickTime) StartDevice(row);
+    if (item.NextTime > TickTime) return;
+    if (StartsPerPass > 0 && startsThisPass_ >= StartsPerPass) {
+        startsDeferred_ = true;
+        return;
+    }
+    StartDevice(row);
 }
 
 Port* PollScheduler::TakeLine(const TDeviceDataItem& item, const PollSettings& settings) {
     PollLines& lines = *services_.lines;
-    switch (item.ConnectType) {
-        case kConnectModem: return lines.GetModem(item.Address, item.Operator);
-        case kConnectTcp: return lines.GetSocket(item.Address);
-        default: return lines.GetSerialPort(item.Address, settings.RS232Speed, settings.RtsCtsActive);
+    switch (item.Device.ConnectType) {
+        case kConnectModem: return lines.GetModem(item.Device.Address, item.Device.Operator);
+        case kConnectTcp: return lines.GetSocket(item.Device.Address);
+        default: return lines.GetSerialPort(item.Device.Address, settings.RS232Speed, settings.RtsCtsActive);
     }
 }
 
 void PollScheduler::StartDevice(int row) {
     TDeviceDataItem* item = Item(row);
-    if (item == nullptr || item->Address.empty()) return;
+    if (item == nullptr || item->Device.Address.empty()) return;
     const PollSettings settings = services_.settings();
     Port* line = TakeLine(*item, settings);
     if (line == nullptr) return;
@@ -129,14 +145,15 @@ void PollScheduler::StartDevice(int row) {
     item->State = kRowConnecting;
     PollJobRequest request;
     request.OwnerTag = row;
-    request.Address = item->Address;
+    request.Address = item->Device.Address;
     request.Channel = line;
-    request.GateNumber = item->GateNumber;
+    request.GateNumber = item->Device.GateNumber;
     request.ReadAll = !ReadNewOnly;
     request.ReadHourArchive = settings.ReadHourArchFlag;
-    request.ConnectType = item->ConnectType;
+    request.ConnectType = item->Device.ConnectType;
     request.OnProgress = [this](int ownerTag, int code) { ReaderProgress(ownerTag, code); };
     item->Reader = services_.jobs(std::move(request));
+    ++startsThisPass_;
     if (!item->Reader) {
         // The job never started, so no code will come: its line goes back and the attempt failed.
         services_.lines->ReleasePort(line);
@@ -224,15 +241,17 @@ void PollScheduler::MoveToEnd(int row) {
 void PollScheduler::StartDueRows() {
     if (!Running || StopRequested) return;
     TickTime = services_.now();
+    BeginPass();
     bool busy = false;
     for (int i = 0; i < RowCount(); ++i) {
         TDeviceDataItem* item = Item(i);
         if (item != nullptr && !item->Reader) VisitIdleRow(i, busy);
     }
+    EndPass();
 }
 
 HourWindows PollScheduler::DeviceHours(const TDeviceDataItem& item) {
-    const HourWindows hours(item.BeginHour, item.EndHour);
+    const HourWindows hours(item.Device.BeginHour, item.Device.EndHour);
     for (int k = 0; k < hours.count; ++k) {
         if (hours.start[static_cast<size_t>(k)] < hours.end[static_cast<size_t>(k)]) return hours;
     }
@@ -247,8 +266,8 @@ void PollScheduler::PlanNextTime(TDeviceDataItem& item, bool speedUp) {
     if (item.NextTime < TickTime) item.NextTime = TickTime;
     const int hour = item.NextTime - TickTime < days{1} ? HourOfDateTime(item.NextTime) : 0;
     int next = 0;
-    if (item.ConnectType == kConnectModem) {
-        if (!services_.lines->FindModemHour(item.Operator, hour, windows, next)) {
+    if (item.Device.ConnectType == kConnectModem) {
+        if (!services_.lines->FindModemHour(item.Device.Operator, hour, windows, next)) {
             item.State = kRowNoModem;
             return;
         }
@@ -286,6 +305,8 @@ void PollScheduler::AllButtonClick() {
         row.item->Log.clear();
         row.item->Attempts = 0;
     }
+    // The rows due now start at once rather than at the next tick.
+    StartDueRows();
 }
 
 void PollScheduler::EnableDevice(int row) {
@@ -301,13 +322,13 @@ void PollScheduler::EnableDevice(int row) {
         item->Log.clear();
         item->Attempts = 0;
     }
-    if (hooks_.checksChanged) hooks_.checksChanged();
+    if (hooks_.checksChanged) hooks_.checksChanged(row);
 }
 
 void PollScheduler::DisableDevice(int row) {
     if (row < 0 || row >= RowCount()) return;
     rows_[static_cast<size_t>(row)].checked = false;
-    if (hooks_.checksChanged) hooks_.checksChanged();
+    if (hooks_.checksChanged) hooks_.checksChanged(row);
 }
 
 void PollScheduler::SpeedUpDevice(int row) {

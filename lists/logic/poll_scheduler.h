@@ -7,7 +7,8 @@
 //
 // A line freed by a job that ends is used again at once: the end of a job runs the start pass
 // of the tick, under every rule of the tick (hours, attempts, the port manager's cap), instead
-// of leaving the line idle until the next tick.
+// of leaving the line idle until the next tick. The start button runs the same pass, so that a
+// run does not begin with a second of idle lines.
 
 #include <functional>
 #include <memory>
@@ -34,12 +35,16 @@ public:
     // Hooks for the view; any may be empty.
     struct Hooks {
         std::function<void()> runStateChanged;
-        std::function<void()> checksChanged;
+        // A row's check mark may have changed.
+        std::function<void(int row)> checksChanged;
         // Around moving a row to the end of the list.
         std::function<void(int from)> beforeRowMove;
         std::function<void()> afterRowMove;
         // A row's data changed outside a tick (a progress code).
         std::function<void(int row)> rowChanged;
+        // A pass left due rows for a later pass (StartsPerPass); the view runs StartDueRows
+        // again as soon as it has handled what waits for it.
+        std::function<void()> startsDeferred;
     };
 
     explicit PollScheduler(PollServices services);
@@ -55,6 +60,9 @@ public:
     void LoadDevices(const EntryList& devices);
 
     void AllDeviceTimerTimer();
+    // The start pass of the tick on its own: every idle row is planned, and the checked rows due
+    // now start as far as lines are granted.
+    void StartDueRows();
     void StartDevice(int row);
     void ReaderProgress(int ownerTag, int code);
     void PlanNextTime(TDeviceDataItem& item, bool speedUp);
@@ -63,7 +71,7 @@ public:
     // True when the window may close now (not running); otherwise a stop is asked.
     bool CancelWork();
 
-    // The start button: the run starts afresh for every checked row.
+    // The start button: the run starts afresh for every checked row, and the rows due start.
     void AllButtonClick();
     void EnableDevice(int row);
     void DisableDevice(int row);
@@ -84,6 +92,10 @@ public:
     int DialMAXNum() const { return services_.settings().DialMAXNum; }
 
     bool ReadNewOnly = true;  // the window's "read only new data" check box
+    // At most this many attempts start in one pass (0: no limit). Starting a job costs the
+    // window's thread a millisecond or so; a pass that starts dozens would keep the window from
+    // the jobs' codes and the user for that long, so the rest start in the passes that follow.
+    int StartsPerPass = 0;
     bool Running = false;
     bool StopRequested = false;
     platform::LocalTime TickTime{};
@@ -96,7 +108,10 @@ private:
     void FailAttempt(int row, TDeviceDataItem& item);
     void EndAttempt(int row, TDeviceDataItem& item);
     void MoveToEnd(int row);
-    void StartDueRows();
+    // Around every pass over the rows: counts its starts, and asks for the next pass when the
+    // count held rows back.
+    void BeginPass();
+    void EndPass();
     Port* TakeLine(const TDeviceDataItem& item, const PollSettings& settings);
     // The row's hours; a pair that holds no hour gives the whole day.
     static HourWindows DeviceHours(const TDeviceDataItem& item);
@@ -104,6 +119,8 @@ private:
     PollServices services_;
     Hooks hooks_;
     std::vector<Row> rows_;
+    int startsThisPass_ = 0;
+    bool startsDeferred_ = false;
     bool emptyPoolNoticeDue_ = false;
     bool emptyPoolShownThisRun_ = false;
 };

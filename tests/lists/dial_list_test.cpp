@@ -97,7 +97,7 @@ protected:
     }
     int RowOf(const std::string& address) {
         for (int i = 0; i < window->Scheduler().RowCount(); ++i) {
-            if (window->Scheduler().RowAt(i).item->Address == address) return i;
+            if (window->Scheduler().RowAt(i).item->Device.Address == address) return i;
         }
         return -1;
     }
@@ -133,6 +133,8 @@ TEST_F(DialListWindowTest, ARunReadsTheMetersShowsTheirStatesAndEnds) {
     EXPECT_EQ(entries[10]->text(), "Ускорить выделенные цветом приборы");
 
     window->AllButton->click();
+    // Both start at once, not at the next tick: their codes wait for this thread.
+    EXPECT_EQ(window->Scheduler().AttachedJobs(), 2);
     EXPECT_EQ(window->windowTitle(), "Опрос приборов по списку. Состояние: РАБОТАЕТ");
     EXPECT_EQ(window->Exit->text(), "СТОП");
     EXPECT_FALSE(window->AllButton->isEnabled());
@@ -163,6 +165,31 @@ TEST_F(DialListWindowTest, ARunReadsTheMetersShowsTheirStatesAndEnds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return window.isNull();
     }));
+}
+
+// Each column title sits right of its column's separator and ends before the next title,
+// also with a larger font than the columns were drawn for.
+TEST_F(DialListWindowTest, ColumnTitlesDoNotOverlap) {
+    const QFont usual = QApplication::font();
+    for (int points : {0, 14}) {
+        QFont font = usual;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        ASSERT_NE(Open({Device("DIRECT", "/dev/null-a")}), nullptr) << points;
+        window->show();
+        for (int column = 0; column + 1 < kPollColumnCount; ++column) {
+            const QLabel* title = window->ColumnTitles[column];
+            const QLabel* next = window->ColumnTitles[column + 1];
+            const int textEnd = title->x() + title->fontMetrics().horizontalAdvance(title->text());
+            EXPECT_LT(textEnd, next->x()) << title->text().toStdString() << " at " << points;
+        }
+        window->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+    QApplication::setFont(usual);
 }
 
 TEST_F(DialListWindowTest, AModemDeviceWithoutModemCannotBeCheckedAndGroupsAreExact) {

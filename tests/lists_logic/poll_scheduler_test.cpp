@@ -102,12 +102,12 @@ TEST_F(PollSchedulerTest, LoadedRowsTakeTheEntryFieldsAndOnlyEnabledEntries) {
     tcp[7] = "x";    // not a number: the end of the day
     Load({Serial("COM1"), disabled, tcp, Device("MODEM", "5551234", 0, 24, "Билайн")});
     ASSERT_EQ(poll->RowCount(), 3);
-    EXPECT_EQ(Row(0).ConnectType, kConnectSerial);
-    EXPECT_EQ(Row(0).Comment, "comment COM1");
-    EXPECT_EQ(Row(1).ConnectType, kConnectTcp);
-    EXPECT_EQ(Row(1).GateNumber, 300 & 0xFF);
-    EXPECT_EQ(Row(1).BeginHour, 22);
-    EXPECT_EQ(Row(1).EndHour, 24);
+    EXPECT_EQ(Row(0).Device.ConnectType, kConnectSerial);
+    EXPECT_EQ(Row(0).Device.Comment, "comment COM1");
+    EXPECT_EQ(Row(1).Device.ConnectType, kConnectTcp);
+    EXPECT_EQ(Row(1).Device.GateNumber, 300 & 0xFF);
+    EXPECT_EQ(Row(1).Device.BeginHour, 22);
+    EXPECT_EQ(Row(1).Device.EndHour, 24);
     EXPECT_TRUE(poll->RowAt(0).checked);
     EXPECT_TRUE(poll->RowAt(1).checked);
     // No pool modem serves the operator: unchecked, and the user cannot check it.
@@ -117,7 +117,7 @@ TEST_F(PollSchedulerTest, LoadedRowsTakeTheEntryFieldsAndOnlyEnabledEntries) {
     poll->SetAll(true);
     EXPECT_FALSE(poll->RowAt(2).checked);
     EXPECT_EQ(poll->CheckedCount(), 2);
-    const DeviceDataParam param = Row(1).Param();
+    const DeviceDataParam& param = Row(1).Device;
     EXPECT_EQ(param.Address, "127.0.0.1:5000");
     EXPECT_EQ(param.DeviceType, "Кернум");
 }
@@ -219,7 +219,7 @@ TEST_F(PollSchedulerTest, TenFailuresEndTheRowUnchecked) {
         }
     }
     const int last = poll->RowCount() - 1;
-    EXPECT_EQ(Row(last).Address, "COM1");
+    EXPECT_EQ(Row(last).Device.Address, "COM1");
     EXPECT_EQ(Row(last).Attempts, 10);
     EXPECT_EQ(Row(last).State, kRowFailed);
     EXPECT_FALSE(poll->RowAt(last).checked);
@@ -258,7 +258,7 @@ TEST_F(PollSchedulerTest, StopDuringATransferEndsTheRunAfterTheJobsLastCode) {
         EXPECT_TRUE(line->IsStopped()) << c.name;
         EXPECT_TRUE(poll->Running) << "stopped before the job ended: " << c.name;
         for (int code : c.afterStop) Send(job, code);
-        const int row = poll->Item(0)->Address == "COM1" ? 0 : 1;
+        const int row = poll->Item(0)->Device.Address == "COM1" ? 0 : 1;
         EXPECT_EQ(Row(row).State, c.expectedState) << c.name;
         EXPECT_EQ(jobs.size(), 2u) << "nothing starts while stopping: " << c.name;
         ExpectCleanEnd();
@@ -268,8 +268,7 @@ TEST_F(PollSchedulerTest, StopDuringATransferEndsTheRunAfterTheJobsLastCode) {
 
 TEST_F(PollSchedulerTest, WatchdogStopsAJobSilentForMoreThan180Ticks) {
     Load({Serial("COM1")});
-    poll->AllButtonClick();
-    Tick();
+    poll->AllButtonClick();  // starts the job at once
     JobRecord& job = LastJob();
     Script(job, {1, 3});
     for (int tick = 1; tick <= 180; ++tick) Tick();
@@ -342,11 +341,11 @@ TEST_F(PollSchedulerTest, FailedRowsGoToTheEndAndRunningJobsFollowTheirRows) {
     EXPECT_EQ(jobs[3]->ownerTag, 1);
     jobs[3]->results.DeviceNumber = "44";
     Send(*jobs[3], 6);
-    EXPECT_EQ(Row(1).Address, "COM4");
+    EXPECT_EQ(Row(1).Device.Address, "COM4");
     EXPECT_EQ(Row(1).DeviceNumber, "44");
     Fail(*jobs[2]);  // COM3
     std::vector<std::string> order;
-    for (int i = 0; i < poll->RowCount(); ++i) order.push_back(Row(i).Address);
+    for (int i = 0; i < poll->RowCount(); ++i) order.push_back(Row(i).Device.Address);
     EXPECT_EQ(order, (std::vector<std::string>{"COM4", "COM2", "COM1", "COM3"}));
     Script(*jobs[3], {5, 22, 21});
     poll->CancelWork();
@@ -373,13 +372,81 @@ TEST_F(PollSchedulerTest, AFreedLineIsUsedAgainWhenTheJobEndsWithinTheCap) {
     EXPECT_EQ(lines.granted, 4);
 }
 
+// The start button runs the start pass of the tick at once, under the tick's rules.
+TEST_F(PollSchedulerTest, TheStartButtonStartsTheDueRowsAtOnce) {
+    struct Case {
+        const char* name;
+        EntryList devices;
+        int cap;
+        std::vector<std::string> uncheck;
+        std::vector<std::string> started;
+    };
+    const Case cases[] = {
+        {"every row due", {Serial("COM1"), Serial("COM2")}, 16, {}, {"COM1", "COM2"}},
+        {"the cap holds the rest", {Serial("COM1"), Serial("COM2"), Serial("COM3")}, 2, {}, {"COM1", "COM2"}},
+        {"a row outside its hours waits", {Serial("COM1", 12, 20), Serial("COM2")}, 16, {}, {"COM2"}},
+        {"an unchecked row stays", {Serial("COM1"), Serial("COM2")}, 16, {"COM1"}, {"COM2"}},
+        {"one user per port", {Serial("COM1"), Serial("COM1")}, 16, {}, {"COM1"}},
+    };
+    for (const Case& c : cases) {
+        jobs.clear();
+        lines.cap = c.cap;
+        Load(c.devices);
+        for (int i = 0; i < poll->RowCount(); ++i) {
+            for (const std::string& address : c.uncheck) {
+                if (Row(i).Device.Address == address) poll->DisableDevice(i);
+            }
+        }
+        poll->AllButtonClick();
+        std::vector<std::string> started;
+        for (const auto& job : jobs) started.push_back(job->request.Address);
+        EXPECT_EQ(started, c.started) << c.name;
+        // The next tick starts nothing twice.
+        Tick();
+        EXPECT_EQ(jobs.size(), c.started.size()) << c.name;
+        // Each freed line goes to the next row waiting for it.
+        for (size_t i = 0; i < jobs.size(); ++i) Succeed(*jobs[i]);
+        poll->CancelWork();
+        ExpectCleanEnd();
+    }
+}
+
+// A pass starts at most its share of attempts and asks for the next pass for the rest; rows
+// held back by the port manager's cap ask for nothing.
+TEST_F(PollSchedulerTest, APassStartsAtMostItsShareAndAsksForTheNext) {
+    lines.cap = 4;
+    Load({Serial("COM1"), Serial("COM2"), Serial("COM3"), Serial("COM4"), Serial("COM5")});
+    int passesAsked = 0;
+    PollScheduler::Hooks hooks;
+    hooks.startsDeferred = [&] { ++passesAsked; };
+    poll->SetHooks(hooks);
+    poll->StartsPerPass = 2;
+    poll->AllButtonClick();
+    EXPECT_EQ(jobs.size(), 2u);
+    EXPECT_EQ(passesAsked, 1);
+    poll->StartDueRows();
+    EXPECT_EQ(jobs.size(), 4u);
+    EXPECT_EQ(passesAsked, 2);
+    poll->StartDueRows();
+    EXPECT_EQ(jobs.size(), 4u) << "the cap is full";
+    EXPECT_EQ(passesAsked, 2);
+    Tick();
+    EXPECT_EQ(passesAsked, 2);
+    for (size_t i = 0; i < jobs.size(); ++i) Succeed(*jobs[i]);
+    EXPECT_EQ(jobs.size(), 5u);
+    std::vector<std::string> started;
+    for (const auto& job : jobs) started.push_back(job->request.Address);
+    EXPECT_EQ(started, (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "COM5"}));
+    ExpectCleanEnd();
+}
+
 TEST_F(PollSchedulerTest, ALineThatReportsAnErrorIsGivenBack) {
     Load({Serial("COM1")});
-    poll->AllButtonClick();
     lines.errorOfNextLine = 5;
-    Tick();
-    EXPECT_TRUE(jobs.empty());
+    poll->AllButtonClick();
     EXPECT_EQ(lines.released, 1);
+    Tick();
+    EXPECT_EQ(lines.released, 2);
     EXPECT_EQ(Row(0).Attempts, 0);
     EXPECT_EQ(Row(0).Channel, nullptr);
     lines.errorOfNextLine = 0;
@@ -393,9 +460,8 @@ TEST_F(PollSchedulerTest, AModemRowWithoutModemIsUncheckedAndTheEmptyPoolToldOnc
     Load({Device("MODEM", "5551234", 0, 24, "МТС"), Device("MODEM", "5559876", 0, 24, "МТС"),
           Serial("COM1")});
     EXPECT_TRUE(poll->RowAt(0).checked);
-    poll->AllButtonClick();
     lines.poolEmpty = true;  // the modem list was saved empty
-    Tick();
+    poll->AllButtonClick();
     EXPECT_EQ(Row(0).State, kRowNoModem);
     EXPECT_EQ(Row(1).State, kRowNoModem);
     EXPECT_FALSE(poll->RowAt(0).checked);
@@ -415,9 +481,8 @@ TEST_F(PollSchedulerTest, AModemRowWithoutModemIsUncheckedAndTheEmptyPoolToldOnc
     Tick();  // the row is planned again and waits
     poll->EnableDevice(0);
     ASSERT_TRUE(poll->RowAt(0).checked);
-    poll->AllButtonClick();
     lines.poolEmpty = true;
-    Tick();
+    poll->AllButtonClick();
     EXPECT_TRUE(poll->TakeEmptyPoolNotice());
     ExpectCleanEnd();
 }

@@ -125,10 +125,10 @@ TEST(PollWithMeters, GoodMetersAreReadAndBadOnesFailWithEveryLineGivenBack) {
         EXPECT_FALSE(poll.Running);
         EXPECT_EQ(poll.AttachedJobs(), 0);
         std::map<std::string, const TDeviceDataItem*> rows;
-        for (int i = 0; i < poll.RowCount(); ++i) rows[poll.RowAt(i).item->Address] = poll.RowAt(i).item.get();
+        for (int i = 0; i < poll.RowCount(); ++i) rows[poll.RowAt(i).item->Device.Address] = poll.RowAt(i).item.get();
         for (const auto* device : {&first, &second}) {
             const TDeviceDataItem& row = *rows.at(AddressOf(*device));
-            EXPECT_EQ(row.State, kRowDone) << row.Address;
+            EXPECT_EQ(row.State, kRowDone) << row.Device.Address;
             EXPECT_EQ(row.Log.back(), "==== Попытка завершена ====");
         }
         EXPECT_EQ(rows.at(AddressOf(first))->DeviceNumber, "101");

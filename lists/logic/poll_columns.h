@@ -1,0 +1,22 @@
+#pragma once
+// Where the columns of a poll window row begin: the drawing's own left edges, each column
+// widened where its title needs more room, so that no title runs into the next one whatever
+// font the desktop gives.
+
+#include <array>
+
+enum PollColumn : int { kColumnState, kColumnPause, kColumnAddress, kColumnGate, kColumnComment };
+constexpr int kPollColumnCount = 5;
+
+using PollColumnEdges = std::array<int, kPollColumnCount>;
+
+// The left edges of the drawing, from the start of a row's drawing area; the separators fall on
+// every edge but the first.
+constexpr PollColumnEdges kPollColumnFrom{2, 113, 193, 346, 376};
+// A title and a cell's text begin this far right of their column's edge.
+constexpr int kPollColumnInset = 3;
+
+// The edges for titles of the given widths: every column at least as wide as the drawing makes
+// it, and wide enough for its title with the inset on both sides. The last column runs to the
+// row's end.
+PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& titleWidths);
