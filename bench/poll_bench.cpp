@@ -14,13 +14,15 @@
 //   - the gap between a line given back and the next line handed out while devices waited
 //     (median and worst);
 //   - the longest time the user-interface thread was busy in one go (the latency of a ping
-//     posted to it every 2 ms);
+//     posted to it every 2 ms), and its processor time over the run with the machine's load,
+//     since on a machine shared with other work a ping also waits for a processor;
 //   - the peak resident memory of this process (the meters live in the child);
 //   - lines, threads and descriptors left after the run.
 //
 //   bench_poll_bench [--meters N] [--days N] [--caps 16,64] [--silent]
 
 #include <signal.h>
+#include <time.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -241,6 +243,28 @@ bool WaitFor(const std::function<bool()>& done, seconds limit) {
     return true;
 }
 
+// The processor time of the calling thread: how much of the run the window's own work took,
+// against the wall time that also holds its waits for a processor on a busy machine.
+double ThreadCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+std::string LoadAverage() {
+    std::FILE* file = std::fopen("/proc/loadavg", "r");
+    if (file == nullptr) return "unknown";
+    char text[64] = {};
+    const bool read = std::fgets(text, sizeof text, file) != nullptr;
+    std::fclose(file);
+    if (!read) return "unknown";
+    std::string load(text);
+    // The averages over 1, 5 and 15 minutes.
+    size_t end = 0;
+    for (int field = 0; field < 3 && end != std::string::npos; ++field) end = load.find(' ', end + 1);
+    return load.substr(0, end);
+}
+
 size_t CountEntries(const char* folder) {
     size_t count = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++count;
@@ -303,6 +327,8 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
     QCoreApplication::processEvents();
     PollScheduler& poll = window->Scheduler();
     UiLatencyProbe probe(qApp);
+    const double cpuAtStart = ThreadCpuSeconds();
+    const std::string loadAtStart = LoadAverage();
     recorder.start = Clock::now();
     window->AllButton->click();
     const bool ended = WaitFor(
@@ -318,6 +344,7 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
         },
         seconds(1800));
     const auto endedAt = Clock::now();
+    const double uiCpu = ThreadCpuSeconds() - cpuAtStart;
 
     std::lock_guard<std::mutex> guard(recorder.lock);
     Clock::time_point lastGood = recorder.start;
@@ -371,6 +398,9 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
     std::printf("  freed line to reuse: median %.1f ms, worst %.1f ms (%zu reuses)\n", Median(gaps),
                 gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), gaps.size());
     std::printf("  longest user-interface busy stretch %.1f ms\n", probe.WorstMs());
+    std::printf("  user-interface thread on a processor %.1f s of the %.1f s run (%.0f %%); load average at the start %s\n",
+                uiCpu, duration<double>(endedAt - recorder.start).count(),
+                100.0 * uiCpu / duration<double>(endedAt - recorder.start).count(), loadAtStart.c_str());
     std::printf("  peak resident memory %.1f MB\n", usage.ru_maxrss / 1024.0);
 
     const bool workersGone = platform::WorkerRegister::Global().WaitEmpty(seconds(30));
