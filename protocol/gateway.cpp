@@ -1,9 +1,9 @@
 #include "protocol/gateway.h"
 
-#include <algorithm>
 #include <array>
 #include <thread>
 
+#include "platform/sliced_wait.h"
 #include "protocol/line_io.h"
 #include "protocol/read_status.h"
 
@@ -14,12 +14,11 @@ constexpr std::chrono::milliseconds kPauseSlice{20};
 
 // The gateway needs a moment after the connection before it listens; a stopped line needs no wait.
 void PauseUnlessStopped(Port& port, std::chrono::milliseconds pause) {
-    const auto until = std::chrono::steady_clock::now() + pause;
-    while (!port.IsStopped()) {
-        const auto left = until - std::chrono::steady_clock::now();
-        if (left <= std::chrono::milliseconds::zero()) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPauseSlice));
-    }
+    platform::WaitInSlices(std::chrono::steady_clock::now() + pause, kPauseSlice, [&port] { return port.IsStopped(); },
+                           [](std::chrono::milliseconds slice) {
+                               std::this_thread::sleep_for(slice);
+                               return false;
+                           });
 }
 
 }  // namespace
