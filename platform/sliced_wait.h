@@ -1,9 +1,11 @@
 #pragma once
 // A bounded wait cut into short slices, so that a stop asked for from another thread is seen
-// within one slice: the serial device, the TCP connection and the gateway's pause all wait so.
+// within one slice: the serial device, the TCP connection, the gateway's and the read job's
+// pauses all wait so.
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -31,6 +33,15 @@ SlicedWaitEnd WaitInSlices(std::chrono::steady_clock::time_point deadline,
         if (waitSlice(std::min(left(), slice))) return SlicedWaitEnd::Done;
         if (left() == std::chrono::milliseconds::zero()) return SlicedWaitEnd::TimedOut;
     }
+}
+
+// A pause of `pause` that a stop ends early, seen within one slice.
+template <class Stopped>
+void PauseUnlessStopped(std::chrono::milliseconds pause, std::chrono::milliseconds slice, Stopped&& stopped) {
+    WaitInSlices(std::chrono::steady_clock::now() + pause, slice, stopped, [](std::chrono::milliseconds length) {
+        std::this_thread::sleep_for(length);
+        return false;
+    });
 }
 
 }  // namespace platform
