@@ -107,34 +107,6 @@ RecordColumns VolumeColumns(const Job& job) {
     return columns;
 }
 
-// TDELTAT ends the line when no tail follows.
-constexpr Decl kBaseMainHead[] = {
-    {"TNORM", Coding::Minutes16, 4},
-    {"TMIN", Coding::Minutes16, 6},
-    {"TMAX", Coding::Minutes16, 8},
-    {"TDELTAT", Coding::Minutes16, 10, 0, nullptr, BlankWhenLast::No},
-};
-
-// INT16 minutes; the optional fields at their fixed offsets.
-constexpr BaseHead kBaseHead{
-    .fixedSize = 12,
-    .tnorm2Size = 2,
-    .lfSize = 8,
-    .g5Size = 7,
-    .main = kBaseMainHead,
-    .tnorm2 = Field{Coding::Minutes16, 12},
-    .tnorm2OfG5 = Field{Coding::Minutes16, 23},
-    .tsuhost = Field{Coding::Minutes16, 14},
-    .tavaria = Field{Coding::Minutes16, 16},
-    .tnkp = Field{Coding::Minutes16, 18},
-    .errorCode = Field{Coding::Byte, 20},
-    .modes = Field{Coding::Byte, 21},
-    .tnorm3 = Field{Coding::Minutes16, 12},
-    .errorCode2 = Field{Coding::Byte, 22},
-    .tavaria2 = Field{Coding::Minutes16, 25},
-    .tdeltat2 = Field{Coding::Minutes16, 27},
-};
-
 }  // namespace
 
 DayLayout DayLayoutOf(const LorvenixiveDataClass& job) {
@@ -151,7 +123,7 @@ RecordColumns DayLineColumns(const LorvenixiveDataClass& job) {
         case DayLayout::Volume: return VolumeColumns(job);
         case DayLayout::Base: break;
     }
-    return BaseLayoutColumns(job, kBaseHead);
+    return BaseLayoutColumns(job, BaseRecord::Day);
 }
 
 std::string CircuitValueName(const char* stem, int ofThree, int circuit) {
@@ -173,5 +145,3 @@ const std::vector<std::string>& ThreeSystemFloatNames(const LorvenixiveDataClass
     if (!job.SeriesU) return kThreeSystem19;
     return job.W2Bit4 ? kThreeSystem22 : kThreeSystem40;
 }
-
-int BaseFloatAreaEnd(const LorvenixiveDataClass& job) { return BaseFloatAreaEnd(job, kBaseHead); }

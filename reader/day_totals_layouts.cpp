@@ -149,9 +149,9 @@ RecordColumns DayTotalsColumns(const LorvenixiveDataClass& job) {
         case DayLayout::Base: break;
     }
     if (job.HasIdentWord2) {
-        return TableColumns(kBaseWord2Totals, job, BaseFloatAreaEnd(job) + BaseWord2TotalsGap(job));
+        return TableColumns(kBaseWord2Totals, job, BaseFloatAreaEnd(job, BaseRecord::Day) + BaseWord2TotalsGap(job));
     }
-    return TableColumns(kBaseIntegerTotals, job, BaseFloatAreaEnd(job));
+    return TableColumns(kBaseIntegerTotals, job, BaseFloatAreaEnd(job, BaseRecord::Day));
 }
 
 RecordColumns DayTotalsBlockColumns(const LorvenixiveDataClass& job) {

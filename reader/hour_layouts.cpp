@@ -125,35 +125,6 @@ RecordColumns VolumeColumns(const Job& job) {
     return columns;
 }
 
-// ERRORCODE ends the line when no tail follows.
-constexpr ColumnDecl<Job> kBaseMainHead[] = {
-    {"TNORM", Coding::Minutes8, 4},
-    {"TMIN", Coding::Minutes8, 6},
-    {"TMAX", Coding::Minutes8, 7},
-    {"TDELTAT", Coding::Minutes8, 8},
-    {"ERRORCODE", Coding::Byte, 5, 0, nullptr, BlankWhenLast::No},
-};
-
-// Minutes in one byte; the L and F head has no ERRORCODE of its own.
-constexpr BaseHead kBaseHead{
-    .fixedSize = 9,
-    .tnorm2Size = 1,
-    .lfSize = 4,
-    .g5Size = 4,
-    .main = kBaseMainHead,
-    .tnorm2 = Field{Coding::Minutes8, 9},
-    .tnorm2OfG5 = Field{Coding::Minutes8, 15},
-    .tsuhost = Field{Coding::Minutes8, 10},
-    .tavaria = Field{Coding::Minutes8, 11},
-    .tnkp = Field{Coding::Minutes8, 12},
-    .errorCode = std::nullopt,
-    .modes = Field{Coding::Byte, 13},
-    .tnorm3 = Field{Coding::Minutes8, 9},
-    .errorCode2 = Field{Coding::Byte, 14},
-    .tavaria2 = Field{Coding::Minutes8, 16},
-    .tdeltat2 = Field{Coding::Minutes8, 17},
-};
-
 }  // namespace
 
 HourLayout HourLayoutOf(const Job& job) {
@@ -172,7 +143,7 @@ RecordColumns HourLineColumns(const Job& job) {
         case HourLayout::Volume: return VolumeColumns(job);
         case HourLayout::Base: break;
     }
-    return BaseLayoutColumns(job, kBaseHead);
+    return BaseLayoutColumns(job, BaseRecord::Hour);
 }
 
 std::string HourLineDateText(const Job& job, const std::uint8_t* record) {
