@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "platform/serial_device_speed.h"
+#include "platform/sliced_wait.h"
 
 namespace platform {
 namespace {
@@ -56,16 +57,18 @@ std::optional<speed_t> StandardSpeed(unsigned baud) {
     return std::nullopt;
 }
 
-int MillisecondsUntil(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-    return static_cast<int>(std::max<long long>(left, 0));
+// The slices of a wait: short enough to see a stop in time when one is watched, else the
+// whole wait at once.
+std::chrono::milliseconds StopSlice(const std::atomic<bool>* stop) {
+    return stop ? std::chrono::milliseconds(SerialDevice::kStopCheckMs) : std::chrono::milliseconds::max();
 }
 
-// One poll of the device, no longer than the time left and, when a stop flag is watched,
-// no longer than one stop check. Returns the events seen (0 when none came), or -1 with errno.
-int PollSlice(int fd, short events, int leftMs, const std::atomic<bool>* stop) {
+bool StopSet(const std::atomic<bool>* stop) { return stop && stop->load(); }
+
+// One poll of the device; the events seen (0 when none came), or -1 with errno.
+int PollFor(int fd, short events, std::chrono::milliseconds length) {
     pollfd request{fd, events, 0};
-    int polled = poll(&request, 1, stop ? std::min(leftMs, SerialDevice::kStopCheckMs) : leftMs);
+    int polled = poll(&request, 1, static_cast<int>(length.count()));
     return polled <= 0 ? polled : request.revents;
 }
 
@@ -173,38 +176,38 @@ size_t SerialDevice::ReadAvailable(uint8_t* buffer, size_t max, int waitMs, cons
         return 0;
     }
     if (max == 0) return 0;
-    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
-    for (;;) {
-        if (stop && stop->load()) return 0;
-        int left = MillisecondsUntil(deadline);
+    size_t got = 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(waitMs, 0));
+    WaitInSlices(deadline, StopSlice(stop), [stop] { return StopSet(stop); }, [&](std::chrono::milliseconds slice) {
         ++readSystemCalls;
-        int events = PollSlice(fd_, POLLIN, left, stop);
+        const int events = PollFor(fd_, POLLIN, slice);
         if (events < 0 && errno != EINTR) {
             error = errno;
-            return 0;
+            return true;
         }
-        if (events > 0) {
-            ++readSystemCalls;
-            ssize_t n = read(fd_, buffer, max);
-            if (n > 0) return static_cast<size_t>(n);
-            // A tty that hung up (its device went away) reads as end of file; that is a
-            // failure of the device, reported with the code its writes give.
-            if (n == 0 && (events & (POLLHUP | POLLERR))) {
-                error = EIO;
-                return 0;
-            }
-            if (n < 0 && errno != EAGAIN && errno != EINTR) {
-                error = errno;
-                return 0;
-            }
-            // Ready, yet no byte: an error mark without data would wake every poll at once,
-            // so end this wait rather than spin on it.
-            if (n == 0 || !(events & POLLIN)) return 0;
+        if (events <= 0) return false;
+        ++readSystemCalls;
+        const ssize_t n = read(fd_, buffer, max);
+        if (n > 0) {
+            got = static_cast<size_t>(n);
+            return true;
         }
-        // Also when the device said ready but the read gave nothing (EAGAIN, EINTR): a device
-        // that keeps saying so must not hold the caller past its time.
-        if (MillisecondsUntil(deadline) == 0) return 0;
-    }
+        // A tty that hung up (its device went away) reads as end of file; that is a failure of
+        // the device, reported with the code its writes give.
+        if (n == 0 && (events & (POLLHUP | POLLERR))) {
+            error = EIO;
+            return true;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            error = errno;
+            return true;
+        }
+        // Ready, yet no byte: an error mark without data would wake every poll at once, so end
+        // this wait rather than spin on it. A device that says ready but gives EAGAIN or EINTR
+        // waits on, to its deadline.
+        return n == 0 || !(events & POLLIN);
+    });
+    return got;
 }
 
 SerialDevice::ReadOutcome SerialDevice::ReadByte(uint8_t& byte, int timeoutMs,
@@ -217,21 +220,21 @@ SerialDevice::ReadOutcome SerialDevice::ReadByte(uint8_t& byte, int timeoutMs,
 }
 
 size_t SerialDevice::Write(const uint8_t* data, size_t count, int timeoutMs, const std::atomic<bool>* stop) {
-    if (fd_ < 0) return 0;
-    auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    if (fd_ < 0 || count == 0) return 0;
     size_t done = 0;
-    while (done < count) {
-        if (stop && stop->load()) break;
-        ssize_t n = write(fd_, data + done, count - done);
-        if (n > 0) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 0));
+    WaitInSlices(deadline, StopSlice(stop), [stop] { return StopSet(stop); }, [&](std::chrono::milliseconds slice) {
+        // As long as the device takes bytes, no wait and no look at the time.
+        ssize_t n = 0;
+        while ((n = write(fd_, data + done, count - done)) > 0) {
             done += static_cast<size_t>(n);
-            continue;
+            if (done == count || StopSet(stop)) return true;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) break;
-        int left = MillisecondsUntil(deadline);
-        if (left == 0) break;
-        PollSlice(fd_, POLLOUT, left, stop);
-    }
+        if (n < 0 && errno != EAGAIN && errno != EINTR) return true;
+        if (slice.count() == 0) return true;
+        PollFor(fd_, POLLOUT, slice);
+        return false;
+    });
     return done;
 }
 

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "platform/sliced_wait.h"
+
 namespace platform {
 namespace {
 
@@ -77,30 +79,33 @@ TcpConnection::Wait TcpConnection::WaitFor(short events, std::chrono::millisecon
         error = EBADF;
         return Wait::Failed;
     }
+    Wait outcome = Wait::Ready;
     const auto deadline = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        if (stop.load()) return Wait::Stopped;
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
-        const auto slice = std::clamp(left, std::chrono::milliseconds{0}, kStopSlice);
+    const auto end = WaitInSlices(deadline, kStopSlice, [&stop] { return stop.load(); },
+                                  [&](std::chrono::milliseconds slice) {
         pollfd entry{fd_, events, 0};
         const int result = poll(&entry, 1, static_cast<int>(slice.count()));
         if (result < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR) return false;
             error = errno;
-            return Wait::Failed;
+            outcome = Wait::Failed;
+            return true;
         }
-        if (result > 0) {
-            if (entry.revents & POLLNVAL) {
-                error = EBADF;
-                return Wait::Failed;
-            }
-            // An error or a hang-up also counts as ready: the send or receive that follows
-            // reports it with its own code.
-            return Wait::Ready;
+        if (result == 0) return false;
+        if (entry.revents & POLLNVAL) {
+            error = EBADF;
+            outcome = Wait::Failed;
         }
-        if (left <= std::chrono::milliseconds{0}) return Wait::TimedOut;
+        // An error or a hang-up also counts as ready: the send or receive that follows reports
+        // it with its own code.
+        return true;
+    });
+    switch (end) {
+        case SlicedWaitEnd::Done: return outcome;
+        case SlicedWaitEnd::Stopped: return Wait::Stopped;
+        case SlicedWaitEnd::TimedOut: break;
     }
+    return Wait::TimedOut;
 }
 
 bool TcpConnection::InputWaiting() {

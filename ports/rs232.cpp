@@ -7,6 +7,7 @@
 
 #include "platform/serial_device.h"
 #include "platform/sleep.h"
+#include "platform/sliced_wait.h"
 #include "platform/ui_bridge.h"
 #include "ports/show_system_error.h"
 
@@ -115,16 +116,17 @@ void RS232::Write(const uint8_t* buffer, unsigned count, unsigned& put) {
 void RS232::Purge() {
     if (!device_->IsOpen()) return;
     device_->Flush();
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
-    while (!IsStopped()) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        uint8_t byte = 0;
-        int error = 0;
-        int waitMs = static_cast<int>(std::min<long long>(left.count(), kAttemptMs));
-        if (device_->ReadByte(byte, waitMs, &stopped, error) != platform::SerialDevice::ReadOutcome::Byte) return;
-        platform::SleepMs(1);
-    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
+    platform::WaitInSlices(deadline, std::chrono::milliseconds(kAttemptMs), [this] { return IsStopped(); },
+                           [this](std::chrono::milliseconds slice) {
+                               uint8_t byte = 0;
+                               int error = 0;
+                               const int waitMs = static_cast<int>(slice.count());
+                               if (device_->ReadByte(byte, waitMs, &stopped, error) != platform::SerialDevice::ReadOutcome::Byte)
+                                   return true;
+                               platform::SleepMs(1);
+                               return false;
+                           });
 }
 
 bool RS232::GetModemStatus(unsigned& status) { return device_->GetModemStatus(status); }

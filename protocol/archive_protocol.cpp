@@ -2,14 +2,12 @@
 
 #include <array>
 
+#include "protocol/adapter_wake.h"
 #include "protocol/line_io.h"
 #include "protocol/link_constants.h"
 
 namespace {
 
-constexpr uint8_t kWake = 0x80;
-constexpr uint8_t kDeviceReady = 0x08;
-constexpr uint8_t kHandshakeRequest = 0xDD;
 constexpr uint8_t kNextBlock = 0x01;
 constexpr uint8_t kStopSending = 0x08;
 constexpr uint8_t kArchiverAnnounce = 0x80;
@@ -20,18 +18,13 @@ constexpr int kArchiverWaitReads = 3;
 bool ReceiveOne(Port& port, uint8_t& byte) { return ReceiveBytes(port, std::span<uint8_t>(&byte, 1)) == 1; }
 
 int ArchiveCommand(Port& port, uint8_t command, const std::array<uint8_t, 2>& handshakeAnswer) {
-    uint8_t answer = 0;
-    if (!SendByte(port, kWake) || !ReceiveOne(port, answer)) {
-        port.Resync();
-        return kArchiveFailed;
-    }
-    if (answer == kHandshakeRequest) {
-        if (!SendBytes(port, handshakeAnswer)) {
+    switch (WakeAdapter(port, handshakeAnswer, AnswerCheck::Arrival)) {
+        case WakeResult::Failed:
             port.Resync();
             return kArchiveFailed;
-        }
-    } else if (answer != kDeviceReady) {
-        return kArchiveFailed;
+        case WakeResult::Refused: return kArchiveFailed;  // the device is in step with us
+        case WakeResult::Ready:
+        case WakeResult::Handshaken: break;
     }
     uint8_t status = 0;
     if (!SendByte(port, command) || !ReceiveOne(port, status)) {

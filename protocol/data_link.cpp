@@ -3,15 +3,13 @@
 #include <algorithm>
 #include <array>
 
+#include "protocol/adapter_wake.h"
 #include "protocol/line_io.h"
 #include "protocol/link_constants.h"
 #include "protocol/value_codings.h"
 
 namespace {
 
-constexpr uint8_t kWake = 0x80;
-constexpr uint8_t kAdapterReady = 0x08;
-constexpr uint8_t kHandshakeRequest = 0xDD;
 constexpr uint8_t kCommandWrite = 0x01;
 constexpr uint8_t kCommandRead = 0x02;
 constexpr uint8_t kAcknowledged = 0x01;
@@ -33,13 +31,13 @@ enum class AttemptResult {
 };
 
 AttemptResult TryCellCommand(Port& port, uint8_t command, const std::array<uint8_t, 5>& header) {
-    uint8_t answer = 0;
-    if (!SendByte(port, kWake) || !ReceiveByte(port, answer)) return AttemptResult::Failed;
-    if (answer == kHandshakeRequest) {
-        if (!SendBytes(port, HandshakeAnswerA)) return AttemptResult::Failed;
-    } else if (answer != kAdapterReady) {
-        return AttemptResult::Refused;
+    switch (WakeAdapter(port, HandshakeAnswerA, AnswerCheck::ArrivalAndNoError)) {
+        case WakeResult::Failed: return AttemptResult::Failed;
+        case WakeResult::Refused: return AttemptResult::Refused;
+        case WakeResult::Ready:
+        case WakeResult::Handshaken: break;
     }
+    uint8_t answer = 0;
     if (!SendByte(port, command) || !ReceiveByte(port, answer) || answer != kAcknowledged) return AttemptResult::Failed;
     if (!SendBytes(port, header) || !ReceiveByte(port, answer)) return AttemptResult::Failed;
     return answer == kAccepted ? AttemptResult::Accepted : AttemptResult::Refused;
@@ -116,10 +114,10 @@ bool GetDataCrc(Port* port, uint8_t devType, uint8_t devAddr, uint32_t cell, int
                                         static_cast<uint8_t>(count)};
     for (int attempt = 0; attempt < kAttempts; ++attempt) {
         if (attempt > 0) port->Resync();
+        // Only an adapter that asks for the handshake takes a CRC-checked read.
+        if (WakeAdapter(*port, HandshakeAnswerB, AnswerCheck::ArrivalAndNoError) != WakeResult::Handshaken) continue;
         uint8_t answer = 0;
-        if (!SendByte(*port, kWake) || !ReceiveByte(*port, answer) || answer != kHandshakeRequest) continue;
-        if (!SendBytes(*port, HandshakeAnswerB) || !SendBytes(*port, header)) continue;
-        if (!ReceiveByte(*port, answer) || answer != kCrcDataReady) continue;
+        if (!SendBytes(*port, header) || !ReceiveByte(*port, answer) || answer != kCrcDataReady) continue;
         if (!ReceiveAll(*port, received)) {
             port->Resync();
             return false;

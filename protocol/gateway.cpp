@@ -1,9 +1,8 @@
 #include "protocol/gateway.h"
 
-#include <algorithm>
 #include <array>
-#include <thread>
 
+#include "platform/sliced_wait.h"
 #include "protocol/line_io.h"
 #include "protocol/read_status.h"
 
@@ -12,23 +11,14 @@ namespace {
 constexpr uint8_t kGatewayMark = 0x24;  // "$"
 constexpr std::chrono::milliseconds kPauseSlice{20};
 
-// The gateway needs a moment after the connection before it listens; a stopped line needs no wait.
-void PauseUnlessStopped(Port& port, std::chrono::milliseconds pause) {
-    const auto until = std::chrono::steady_clock::now() + pause;
-    while (!port.IsStopped()) {
-        const auto left = until - std::chrono::steady_clock::now();
-        if (left <= std::chrono::milliseconds::zero()) return;
-        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, kPauseSlice));
-    }
-}
-
 }  // namespace
 
 int GatewayHandshake(Port& port, uint8_t number, const std::function<void(int)>& report,
                      std::chrono::milliseconds pause) {
     if (number == 0) return kStatusDevice;
     if (report) report(kStatusGateway);
-    PauseUnlessStopped(port, pause);
+    // The gateway needs a moment after the connection before it listens; a stopped line needs no wait.
+    platform::PauseUnlessStopped(pause, kPauseSlice, [&port] { return port.IsStopped(); });
     // Only the counts decide here, not the line's error.
     const std::array<uint8_t, 2> request{kGatewayMark, number};
     unsigned put = 0;

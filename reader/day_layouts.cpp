@@ -1,15 +1,14 @@
 #include "reader/day_layouts.h"
 
-#include <array>
 #include <span>
 
 #include "reader/archive_file_header.h"
+#include "reader/base_layout.h"
 #include "reader/lorvenixive_data.h"
 
 namespace {
 
 using Job = LorvenixiveDataClass;
-using Condition = bool (*)(const Job&);
 using Decl = ColumnDecl<Job>;
 
 // ---- circuits layout (Series7): little-endian values, one block of 62 bytes per circuit ----
@@ -95,10 +94,6 @@ RecordColumns ThreeSystemColumns(const Job& job) {
 
 // ---- volume and base layouts ----
 
-// The day line of the base layout writes its tail only under these flags; the volume layout
-// then ends its line with one more blank, the trace of an empty tail.
-bool TailWritten(const Job& j) { return j.W1Bit14 || j.HasIdentWord2 || j.W1Bit15 || j.W1Bit6; }
-
 constexpr Decl kVolumeColumns[] = {
     {"V1", Coding::DeviceFloat, 9},  {"V2", Coding::DeviceFloat, 13},
     {"V3", Coding::DeviceFloat, 17}, {"V4", Coding::DeviceFloat, 21},
@@ -108,144 +103,7 @@ constexpr Decl kVolumeColumns[] = {
 RecordColumns VolumeColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddColumns<Job>(columns, kVolumeColumns, job);
-    if (TailWritten(job)) columns.EndRecordLinesWith(" ");
-    return columns;
-}
-
-// The float area of a base-layout record: a row of device floats, each present or absent by
-// flag, in this order. Q2 and Q3 of group Q follow Q1; the second Q2 is group M's.
-enum class Float { Q1, Q2, Q3, M1, M2, M3, M4, Q2OfGroupM, T1, T2, T3, T4, P1, P2, Count };
-
-bool HasTNorm2(const Job& j) { return j.W1Bit14 || j.HasIdentWord2; }
-bool HasHeadOfLF(const Job& j) { return j.SeriesL || j.SeriesF; }
-bool HasHeadOfG5(const Job& j) { return HasHeadOfLF(j) && j.SeriesG5; }
-bool TNorm2AtTwelve(const Job& j) { return HasTNorm2(j) && !j.SeriesG5; }
-bool IsG5(const Job& j) { return j.SeriesG5; }
-bool HasM3Row(const Job& j) { return !j.W1Bit6 && HasTNorm2(j); }
-bool HasT3T4(const Job& j) {
-    return j.W1Bit15 || j.SeriesG5 || (j.W1Bit14 && (j.W1Bit13 || j.SeriesG));
-}
-
-struct FloatEntry {
-    Float slot;
-    Condition present;  // null: always
-};
-
-constexpr FloatEntry kBaseFloatArea[] = {
-    {Float::Q1, nullptr},
-    {Float::Q2, [](const Job& j) { return j.W2Bit29 || j.W1Bit6 || j.W1Bit15 || j.SeriesG5; }},
-    {Float::Q3, [](const Job& j) { return j.W2Bit29; }},
-    {Float::M1, nullptr},
-    {Float::M2, nullptr},
-    {Float::M3, [](const Job& j) { return j.W1Bit6 || HasM3Row(j); }},
-    {Float::M4,
-     [](const Job& j) {
-         return j.W1Bit6 || (HasM3Row(j) && (j.W1Mode == 2 || j.TopByteIs34 || j.SeriesG5));
-     }},
-    {Float::Q2OfGroupM,
-     [](const Job& j) { return HasM3Row(j) && !j.HasIdentWord2 && (j.W1Bit13 || j.SeriesG); }},
-    {Float::T1, nullptr},
-    {Float::T2, nullptr},
-    {Float::T3, [](const Job& j) { return HasT3T4(j) || j.SeriesF; }},
-    {Float::T4, HasT3T4},
-    {Float::P1, nullptr},
-    {Float::P2, nullptr},
-};
-
-// The head's optional fields keep fixed offsets; the float area follows those present.
-int BaseFloatAreaStart(const Job& j) {
-    return 12 + (HasTNorm2(j) ? 2 : 0) + (HasHeadOfLF(j) ? 8 : 0) + (j.SeriesG5 ? 7 : 0);
-}
-
-// Offsets of the floats present in the device's records; -1 for those absent.
-std::array<int, size_t(Float::Count)> BaseFloatOffsets(const Job& job) {
-    std::array<int, size_t(Float::Count)> offsets;
-    offsets.fill(-1);
-    int offset = BaseFloatAreaStart(job);
-    for (const FloatEntry& entry : kBaseFloatArea) {
-        if (entry.present != nullptr && !entry.present(job)) continue;
-        offsets[size_t(entry.slot)] = offset;
-        offset += 4;
-    }
-    return offsets;
-}
-
-// A value of the base layout: a head field at its fixed offset, or an entry of the float
-// area. A float the device's records do not hold is not written.
-struct BaseColumn {
-    const char* name;
-    Coding coding;
-    int offset;  // head fields
-    Float slot;  // Float::Count for head fields
-    Condition when = nullptr;
-    BlankWhenLast blankWhenLast = BlankWhenLast::Yes;
-};
-
-constexpr BaseColumn HeadField(const char* name, Coding coding, int offset,
-                               Condition when = nullptr,
-                               BlankWhenLast blank = BlankWhenLast::Yes) {
-    return {name, coding, offset, Float::Count, when, blank};
-}
-constexpr BaseColumn FloatField(const char* name, Float slot, Condition when = nullptr) {
-    return {name, Coding::DeviceFloat, 0, slot, when};
-}
-
-// The main part: TDELTAT ends the line when no tail follows.
-constexpr BaseColumn kBaseMain[] = {
-    FloatField("Q1", Float::Q1),
-    FloatField("M1", Float::M1),
-    FloatField("M2", Float::M2),
-    FloatField("T1", Float::T1),
-    FloatField("T2", Float::T2),
-    FloatField("P1", Float::P1),
-    FloatField("P2", Float::P2),
-    HeadField("TNORM", Coding::Minutes16, 4),
-    HeadField("TMIN", Coding::Minutes16, 6),
-    HeadField("TMAX", Coding::Minutes16, 8),
-    HeadField("TDELTAT", Coding::Minutes16, 10, nullptr, BlankWhenLast::No),
-};
-
-// The tail, written after the main part when TailWritten.
-constexpr BaseColumn kBaseTail[] = {
-    // group Q's Q2 when it is the only group Q entry (W1Bit15 or SeriesG5)
-    FloatField("Q2", Float::Q2, [](const Job& j) { return !j.W2Bit29 && !j.W1Bit6; }),
-    FloatField("M3", Float::M3),
-    FloatField("M4", Float::M4),
-    FloatField("Q2", Float::Q2, [](const Job& j) { return j.W1Bit6; }),
-    FloatField("Q3", Float::Q3, [](const Job& j) { return j.W1Bit6; }),
-    FloatField("Q2", Float::Q2OfGroupM),
-    FloatField("T3", Float::T3),
-    FloatField("T4", Float::T4),
-    HeadField("TNORM2", Coding::Minutes16, 12, TNorm2AtTwelve),
-    HeadField("TNORM2", Coding::Minutes16, 23, IsG5),
-    HeadField("TSUHOST", Coding::Minutes16, 14, HasHeadOfLF),
-    HeadField("TAVARIA", Coding::Minutes16, 16, HasHeadOfLF),
-    HeadField("TNKP", Coding::Minutes16, 18, HasHeadOfLF),
-    HeadField("ERRORCODE", Coding::Byte, 20, HasHeadOfLF),
-    HeadField("MODES", Coding::Byte, 21, HasHeadOfLF),
-    HeadField("TNORM3", Coding::Minutes16, 12, HasHeadOfG5),
-    HeadField("ERRORCODE2", Coding::Byte, 22, HasHeadOfG5),
-    HeadField("TAVARIA2", Coding::Minutes16, 25, HasHeadOfG5),
-    HeadField("TDELTAT2", Coding::Minutes16, 27, HasHeadOfG5),
-    FloatField("Q2", Float::Q2, [](const Job& j) { return j.W2Bit29; }),
-    FloatField("Q3", Float::Q3, [](const Job& j) { return j.W2Bit29; }),
-};
-
-void AddBaseColumns(RecordColumns& columns, std::span<const BaseColumn> table, const Job& job,
-                    const std::array<int, size_t(Float::Count)>& floats) {
-    for (const BaseColumn& c : table) {
-        if (c.when != nullptr && !c.when(job)) continue;
-        const int offset = c.slot == Float::Count ? c.offset : floats[size_t(c.slot)];
-        if (offset < 0) continue;
-        columns.Add(c.name, {c.coding, offset}, c.blankWhenLast);
-    }
-}
-
-RecordColumns BaseColumns(const Job& job) {
-    RecordColumns columns(kHourDateColumns);
-    const auto floats = BaseFloatOffsets(job);
-    AddBaseColumns(columns, kBaseMain, job, floats);
-    if (TailWritten(job)) AddBaseColumns(columns, kBaseTail, job, floats);
+    EndVolumeLinesAsWithoutTail(columns, job);
     return columns;
 }
 
@@ -265,7 +123,7 @@ RecordColumns DayLineColumns(const LorvenixiveDataClass& job) {
         case DayLayout::Volume: return VolumeColumns(job);
         case DayLayout::Base: break;
     }
-    return BaseColumns(job);
+    return BaseLayoutColumns(job, BaseRecord::Day);
 }
 
 std::string CircuitValueName(const char* stem, int ofThree, int circuit) {
@@ -286,12 +144,4 @@ void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> gr
 const std::vector<std::string>& ThreeSystemFloatNames(const LorvenixiveDataClass& job) {
     if (!job.SeriesU) return kThreeSystem19;
     return job.W2Bit4 ? kThreeSystem22 : kThreeSystem40;
-}
-
-int BaseFloatAreaEnd(const LorvenixiveDataClass& job) {
-    int end = BaseFloatAreaStart(job);
-    for (const FloatEntry& entry : kBaseFloatArea) {
-        if (entry.present == nullptr || entry.present(job)) end += 4;
-    }
-    return end;
 }

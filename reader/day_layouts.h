@@ -41,6 +41,3 @@ struct CircuitColumn {
 // Adds the values of `circuits` circuits, circuit k's group starting at first + k * stride.
 void AddCircuitColumns(RecordColumns& columns, std::span<const CircuitColumn> group, int circuits,
                        int first, int stride);
-
-// The offset just past the float area of a base-layout record.
-int BaseFloatAreaEnd(const LorvenixiveDataClass& job);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "reader/archive_file_header.h"
+#include "reader/base_layout.h"
 #include "reader/day_layouts.h"
 #include "reader/lorvenixive_data.h"
 
@@ -71,8 +72,6 @@ constexpr Decl kVolumeTotalsColumns[] = {
 
 // ---- base layout ----
 
-bool M4Present(const Job& j) { return j.W1Mode == 2 || j.TopByteIs34 || j.SeriesG5; }
-
 // Records of devices with word 2: seven fractions (M1 M2 M3 M4 Q1 Q2 Q3), their seven integer
 // parts, three TNORM counts; a gap after the float area.
 constexpr Decl kBaseWord2Totals[] = {
@@ -101,7 +100,7 @@ constexpr Decl kBaseIntegerTotals[] = {
     {"TNORM", Coding::Int24Single, 18},
     {"M3", Coding::Int24Single, 6, 0, [](const Job& j) { return j.W1Bit6 || W1Bit14Row(j); }},
     {"M4", Coding::Int24Single, 9, 0,
-     [](const Job& j) { return j.W1Bit6 || (W1Bit14Row(j) && M4Present(j)); }},
+     [](const Job& j) { return j.W1Bit6 || (W1Bit14Row(j) && M4WithM3(j)); }},
     {"Q2", Coding::Int24Single, 15, 0,
      [](const Job& j) { return j.W1Bit6 || (W1Bit14Row(j) && (j.W1Bit13 || j.SeriesG)); }},
     {"Q2", Coding::Int24Single, 15, 0, [](const Job& j) { return j.W1Bit15; }},
@@ -117,7 +116,7 @@ constexpr Decl kTotalsBlock[] = {
     {"M2", Coding::TotalSingle, 27, 4},
     {"TNORM", Coding::Int24Single, 42},
     {"M3", Coding::TotalSingle, 30, 8, [](const Job& j) { return j.W1Bit14; }},
-    {"M4", Coding::TotalSingle, 33, 12, [](const Job& j) { return j.W1Bit14 && M4Present(j); }},
+    {"M4", Coding::TotalSingle, 33, 12, [](const Job& j) { return j.W1Bit14 && M4WithM3(j); }},
     {"Q2", Coding::TotalSingle, 39, 20,
      [](const Job& j) { return j.W1Bit14 && (j.W1Bit13 || j.SeriesG); }},
     {"TNORM2", Coding::Int24Single, 45, 0, [](const Job& j) { return j.W1Bit14; }},
@@ -150,9 +149,9 @@ RecordColumns DayTotalsColumns(const LorvenixiveDataClass& job) {
         case DayLayout::Base: break;
     }
     if (job.HasIdentWord2) {
-        return TableColumns(kBaseWord2Totals, job, BaseFloatAreaEnd(job) + BaseWord2TotalsGap(job));
+        return TableColumns(kBaseWord2Totals, job, BaseFloatAreaEnd(job, BaseRecord::Day) + BaseWord2TotalsGap(job));
     }
-    return TableColumns(kBaseIntegerTotals, job, BaseFloatAreaEnd(job));
+    return TableColumns(kBaseIntegerTotals, job, BaseFloatAreaEnd(job, BaseRecord::Day));
 }
 
 RecordColumns DayTotalsBlockColumns(const LorvenixiveDataClass& job) {

@@ -1,10 +1,10 @@
 #include "reader/hour_layouts.h"
 
 #include <span>
-#include <vector>
 
 #include "reader/archive_date_text.h"
 #include "reader/archive_file_header.h"
+#include "reader/base_layout.h"
 #include "reader/day_layouts.h"
 #include "reader/lorvenixive_data.h"
 
@@ -113,12 +113,6 @@ RecordColumns ThreeSystemColumns(const Job& job) {
 
 // ---- volume and base layouts ----
 
-// The devices whose base-layout lines carry the extra group after ERRORCODE; the volume
-// layout's lines end with one more blank for them.
-bool WritesExtraGroup(const Job& job) {
-    return job.W1Bit15 || job.W1Bit14 || job.W1Bit6 || job.HasIdentWord2;
-}
-
 constexpr FixedColumn kVolumeColumns[] = {
     {"V1", Coding::DeviceFloat, 7},  {"V2", Coding::DeviceFloat, 11}, {"V3", Coding::DeviceFloat, 15},
     {"V4", Coding::DeviceFloat, 19}, {"TNORM", Coding::Minutes8, 4},  {"ERRORCODE", Coding::Byte, 5},
@@ -127,105 +121,7 @@ constexpr FixedColumn kVolumeColumns[] = {
 RecordColumns VolumeColumns(const Job& job) {
     RecordColumns columns(kHourDateColumns);
     AddFixed(columns, kVolumeColumns);
-    // The blank that would lead the extra group, which this layout leaves empty.
-    static const std::string kExtraGroupBlank(1, ' ');
-    if (WritesExtraGroup(job)) columns.EndRecordLinesWith(kExtraGroupBlank);
-    return columns;
-}
-
-struct NamedField {
-    std::string name;
-    Field field;
-};
-using NamedFields = std::vector<NamedField>;
-
-void Append(NamedFields& to, const NamedFields& from) { to.insert(to.end(), from.begin(), from.end()); }
-
-// The device floats of a base-layout record, read one after the other in record order.
-class FloatArea {
-public:
-    explicit FloatArea(int start) : next_(start) {}
-    NamedField Next(std::string name) {
-        NamedField taken{std::move(name), Field{Coding::DeviceFloat, next_}};
-        next_ += 4;
-        return taken;
-    }
-
-private:
-    int next_;
-};
-
-bool HasTnorm2Byte(const Job& job) { return job.W1Bit14 || job.HasIdentWord2; }
-bool HasLfHead(const Job& job) { return job.SeriesL || job.SeriesF; }
-
-// The base layout follows the record: which floats are present, and where the extra group
-// writes them, is the order in which the meter lays them out. The column line is built from
-// the same list, so it names exactly what the lines hold.
-RecordColumns BaseColumns(const Job& job) {
-    FloatArea floats(BaseHourFloatStart(job));
-    NamedFields extra;
-    const NamedField q1 = floats.Next("Q1");
-
-    NamedFields qKeptAside;
-    if (job.W2Bit29) {
-        qKeptAside = {floats.Next("Q2"), floats.Next("Q3")};
-    } else if (job.W1Bit6) {
-        qKeptAside = {floats.Next("Q2")};
-    } else if (job.W1Bit15 || job.SeriesG5) {
-        extra.push_back(floats.Next("Q2"));
-    }
-
-    const NamedField m1 = floats.Next("M1");
-    const NamedField m2 = floats.Next("M2");
-    if (job.W1Bit6) {
-        extra.push_back(floats.Next("M3"));
-        extra.push_back(floats.Next("M4"));
-        Append(extra, qKeptAside);
-    } else if (job.W1Bit14 || job.HasIdentWord2 || job.SeriesG5) {
-        extra.push_back(floats.Next("M3"));
-        if (job.W1Mode == 2 || job.TopByteIs34 || job.SeriesG5) extra.push_back(floats.Next("M4"));
-        if (!job.HasIdentWord2 && (job.W1Bit13 || job.SeriesG)) extra.push_back(floats.Next("Q2"));
-    }
-
-    const NamedField t1 = floats.Next("T1");
-    const NamedField t2 = floats.Next("T2");
-    if (job.W1Bit15 || (job.W1Bit14 && (job.W1Bit13 || job.SeriesG)) || job.SeriesG5) {
-        extra.push_back(floats.Next("T3"));
-        extra.push_back(floats.Next("T4"));
-    } else if (job.SeriesF) {
-        extra.push_back(floats.Next("T3"));
-    }
-
-    const NamedField p1 = floats.Next("P1");
-    const NamedField p2 = floats.Next("P2");
-
-    if (HasTnorm2Byte(job)) extra.push_back({"TNORM2", {Coding::Minutes8, job.SeriesG5 ? 15 : 9}});
-    if (HasLfHead(job)) {
-        extra.push_back({"TSUHOST", {Coding::Minutes8, 10}});
-        extra.push_back({"TAVARIA", {Coding::Minutes8, 11}});
-        extra.push_back({"TNKP", {Coding::Minutes8, 12}});
-        extra.push_back({"MODES", {Coding::Byte, 13}});
-        if (job.SeriesG5) {
-            extra.push_back({"TNORM3", {Coding::Minutes8, 9}});
-            extra.push_back({"ERRORCODE2", {Coding::Byte, 14}});
-            extra.push_back({"TAVARIA2", {Coding::Minutes8, 16}});
-            extra.push_back({"TDELTAT2", {Coding::Minutes8, 17}});
-        }
-    }
-    if (job.W2Bit29) Append(extra, qKeptAside);
-
-    RecordColumns columns(kHourDateColumns);
-    for (const NamedField& f : {q1, m1, m2, t1, t2, p1, p2}) columns.Add(f.name, f.field);
-    columns.Add("TNORM", {Coding::Minutes8, 4});
-    columns.Add("TMIN", {Coding::Minutes8, 6});
-    columns.Add("TMAX", {Coding::Minutes8, 7});
-    columns.Add("TDELTAT", {Coding::Minutes8, 8});
-    if (!WritesExtraGroup(job)) {
-        columns.Add("ERRORCODE", {Coding::Byte, 5}, BlankWhenLast::No);
-        return columns;
-    }
-    columns.Add("ERRORCODE", {Coding::Byte, 5});
-    for (const NamedField& f : extra) columns.Add(f.name, f.field);
+    EndVolumeLinesAsWithoutTail(columns, job);
     return columns;
 }
 
@@ -247,18 +143,10 @@ RecordColumns HourLineColumns(const Job& job) {
         case HourLayout::Volume: return VolumeColumns(job);
         case HourLayout::Base: break;
     }
-    return BaseColumns(job);
+    return BaseLayoutColumns(job, BaseRecord::Hour);
 }
 
 std::string HourLineDateText(const Job& job, const std::uint8_t* record) {
     if (HourLayoutOf(job) == HourLayout::Register) return FormatRecordTime(std::span<const std::uint8_t, 5>(record, 5));
     return RecordDateText(std::span<const std::uint8_t, 4>(record, 4), job.Series7);
-}
-
-int BaseHourFloatStart(const Job& job) {
-    int start = 9;
-    if (HasTnorm2Byte(job)) start += 1;
-    if (HasLfHead(job)) start += 4;
-    if (job.SeriesG5) start += 4;
-    return start;
 }

@@ -24,7 +24,3 @@ RecordColumns HourLineColumns(const LorvenixiveDataClass& job);
 // The date text that begins the line of the record: date, hour and minute in the register
 // layout; date and hour, in the Series7 or the base byte order, otherwise.
 std::string HourLineDateText(const LorvenixiveDataClass& job, const std::uint8_t* record);
-
-// The offset of the first device float of a base-layout record: 9, plus 1 with TNORM2 or
-// TNORM3 in the head, plus 4 for the L and F head, plus 4 for the G5 head.
-int BaseHourFloatStart(const LorvenixiveDataClass& job);

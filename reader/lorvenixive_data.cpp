@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <thread>
 
+#include "platform/sliced_wait.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/read_status.h"
@@ -137,10 +137,7 @@ bool LorvenixiveDataClass::WaitForLine() {
 }
 
 void LorvenixiveDataClass::PauseUnlessTerminated() {
-    const auto end = std::chrono::steady_clock::now() + kLinePollPause;
-    while (!Terminated() && std::chrono::steady_clock::now() < end) {
-        std::this_thread::sleep_for(kPauseSlice);
-    }
+    platform::PauseUnlessStopped(kLinePollPause, kPauseSlice, [this] { return Terminated(); });
 }
 
 void LorvenixiveDataClass::GiveBackLine() {
