@@ -232,16 +232,18 @@ void TfrmTelephones::OpenCurData(const std::vector<FieldList>& devices) {
     if (window) curDataWindows_.append(window);
 }
 
+// The list takes the keyboard back only when no window opened: focusing it would raise this
+// window over the current-values window just opened, and the person would see nothing happen.
 void TfrmTelephones::CurrentClick() {
     const int row = PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem());
     if (row >= 0) OpenCurData({list_->Rows()[row].entry});
-    PhonesCheckList->setFocus();
+    else PhonesCheckList->setFocus();
 }
 
 void TfrmTelephones::AllClick() {
     if (list_->Rows().empty()) return;
     if (const auto devices = list_->CheckedEntries()) OpenCurData(*devices);
-    PhonesCheckList->setFocus();
+    else PhonesCheckList->setFocus();
 }
 
 void TfrmTelephones::ChildClosed(MyBaseForm* child, int) {

@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -286,6 +288,26 @@ TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
     }));
     EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(10)));
     EXPECT_TRUE(bridge.Messages().empty());
+}
+
+TEST_F(TelephonesTest, TheCurrentValuesWindowOpensInFrontOfTheList) {
+    const Fields device{"TCP_IP", "127.0.0.1:9", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"};
+    ASSERT_TRUE(Options->WriteList("CurDataList", {device}));
+    main->activateWindow();
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "Текущий" : "Включенные");
+        TfrmTelephones* window = Open(kCurDataListMode);
+        ASSERT_NE(window, nullptr);
+        window->PhonesCheckList->setCurrentItem(window->PhonesCheckList->topLevelItem(0));
+        (current ? window->Current : window->All)->click();
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->CurDataWindow(), nullptr);
+        const QList<QMdiSubWindow*> stack = main->ChildArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.last(), window->CurDataWindow()->Frame()) << "the list window covers what was opened";
+        window->Exit->click();
+        ASSERT_TRUE(window->IsClosed());
+    }
 }
 
 TEST_F(TelephonesTest, AllWithNoCheckedDeviceSaysSo) {

@@ -26,7 +26,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
   setup_x=72 setup_y=475 options_x=215 cur_data_x=72 cur_data_y=297
   devices_y=124 groups_y=168 modems_y=212 operators_y=256 settings_y=300
   list_column_x=674 list_add_y=43 list_close_y=516 list_first_row_x=300 list_first_row_y=47
-  list_to_current_y=183
+  list_to_current_y=183 list_current_y=183
   simple_edit_x=662 simple_edit_y=44 simple_add_y=71 simple_close_y=516
 
   (cd "$scratch" && timeout -s KILL 120 ./lorvenix) &
@@ -45,6 +45,10 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
     [ "$("$LORVENIX_PIXEL" $((X + 3)) $((Y + 300)))" = "128 128 255" ]
   }
   column_covered() { ! column_shown; }
+  list_covered() {
+    eval "$(xdotool getwindowgeometry --shell "$main")"
+    [ "$("$LORVENIX_PIXEL" $((X + 300)) $((Y + 300)))" != "255 255 255" ]
+  }
   open_child() {  # open_child X Y: presses a main window button; a child window must cover the column
     at "$1" "$2"
     wait_for 100 column_covered || fail "no child window opened"
@@ -118,6 +122,14 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
       close_child $list_column_x $list_close_y
       expect_ini "I1=$device"
       [ "$(ini | grep -c "^I1=$device\$")" -eq 2 ] || { ini; fail "the device is not in both lists"; }
+      # "Текущий" opens the current-values window in front of the list, whose white rows it
+      # covers; it tells of its line in the window, not in a message box.
+      open_child $cur_data_x $cur_data_y
+      at $list_first_row_x $list_first_row_y
+      at $list_column_x $list_current_y
+      wait_for 100 list_covered || fail "no current-values window in front of the list"
+      expect_windows "Лорвеникс" || fail "a message with the current-values window"
+      closing_question="Завершение программы"  # a window is still open
       ;;
     modems)
       open_child $options_x $modems_y
@@ -169,7 +181,12 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
   esac
 
   # The program ends as a person ends it: its window asked to close.
+  closing_question=${closing_question:-}
   "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 || fail "the main window is gone"
+  if [ -n "$closing_question" ]; then
+    expect_windows "Лорвеникс" "$closing_question" || fail "no question at the end"
+    type_in "$(window_named "$closing_question")" "д" || fail "no answer at the end"  # "Да"
+  fi
   wait_for 300 bash -c "! kill -0 $program 2>/dev/null" || fail "the program did not end"
   wait "$program"
   code=$?
