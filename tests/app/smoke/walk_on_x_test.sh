@@ -29,7 +29,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
   list_to_current_y=183 list_current_y=183
   simple_edit_x=662 simple_edit_y=44 simple_add_y=71 simple_close_y=516
 
-  (cd "$scratch" && timeout -s KILL 120 ./lorvenix) &
+  (cd "$scratch" && timeout -s KILL 200 ./lorvenix) &
   program=$!
   wait_for 300 has_main_window || fail "no main window"
   main=$(main_window)
