@@ -12,14 +12,13 @@ xvfb=$1
 export LORVENIX_X_STEPS=$(realpath "$(dirname "$0")/x_steps.sh")
 export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KEYMAP=$5 LORVENIX_WALK=$6
 
-"$(dirname "$0")/on_xvfb.sh" "$xvfb" bash ${LORVENIX_TRACE:+-x} -c '
+"$(dirname "$0")/on_xvfb.sh" "$xvfb" bash -c '
   set -u
   source "$LORVENIX_X_STEPS"
   scratch=$(mktemp -d)
   trap "kill -KILL \$program 2>/dev/null; rm -rf \"$scratch\"" EXIT
   cp "$LORVENIX_PROGRAM" "$scratch/lorvenix"
   fail() { echo "$LORVENIX_WALK: $*"; visible_windows | sed "s/^/  visible: /"; exit 1; }
-
 
   # Where the main window puts its buttons (its own fixed layout), and where the child windows,
   # which fill its working area, put theirs.
@@ -72,8 +71,6 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
     wait_for 100 has_editor || fail "no entry editor"
     expect_windows "Лорвеникс" "Лорвеникс" || fail "a window opened with the editor"
     dialog=$(editor)
-    eval "$(xdotool getwindowgeometry --shell "$dialog")"
-    dialog_width=$WIDTH dialog_height=$HEIGHT
   }
   editor_gone() { ! xdotool search --onlyvisible --maxdepth 1 --name "" 2>/dev/null | grep -qx "$dialog"; }
   in_editor() { press_in "$dialog" "$1" "$2"; }
