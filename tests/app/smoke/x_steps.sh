@@ -12,6 +12,8 @@ wait_for() {  # wait_for TENTHS COMMAND...: polls the command until it succeeds
 window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
 has_window() { [ -n "$(window_named "$1")" ]; }
 has_no_window() { [ -z "$(window_named "$1")" ]; }
+# The entry editors have no title of their own and carry the program's name too: a test that
+# opens one keeps the main window's id from before.
 main_window() { window_named "Лорвеникс"; }
 has_main_window() { has_window "Лорвеникс"; }
 # The titles of the visible top-level windows, sorted, one a line; a window without a title
