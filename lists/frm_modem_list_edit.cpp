@@ -14,6 +14,7 @@
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
+#include "lists/button_column.h"
 #include "lists/entry_dialog_parts.h"
 #include "storage/list_loaders.h"
 #include "storage/modem_list_entry.h"
@@ -93,9 +94,9 @@ void TfrmModemListEdit::BuildControls() {
     DialTypeRadioGroup = RadioGroup(QStringLiteral("Тип набора"), DialTypeButtons, {"Импульс", "Тон"}, false);
     DialTypeButtons->button(kToneItem)->setChecked(true);
     Hours = new AvailabilityHours;
-    OkButton = new QPushButton(QStringLiteral("Ok"));
-    CancelButton = new QPushButton(QStringLiteral("       Отмена"));
-    for (QPushButton* button : {OkButton, CancelButton}) button->setAutoDefault(false);
+    const EditorButtons buttons = MakeEditorButtons();
+    OkButton = buttons.ok;
+    CancelButton = buttons.cancel;
     connect(OkButton, &QPushButton::clicked, this, &TfrmModemListEdit::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TfrmModemListEdit::CancelButtonClick);
 
@@ -126,13 +127,9 @@ void TfrmModemListEdit::BuildControls() {
     auto* columns = new QHBoxLayout;
     columns->addLayout(left);
     columns->addWidget(BuildOperators());
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(columns);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 QWidget* TfrmModemListEdit::BuildOperators() {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "lists/button_column.h"
 #include "lists/entry_dialog_parts.h"
 #include "storage/dial_list_entry.h"
 #include "storage/list_entry_texts.h"
@@ -86,9 +87,9 @@ void TfrmPhoneEdit::BuildControls() {
     GroupComboBox = new QComboBox;
     GroupComboBox->addItem(Text(list_texts::kGeneralGroup));
     GroupComboBox->setCurrentIndex(0);
-    OkButton = new QPushButton(QStringLiteral("Ok"));
-    CancelButton = new QPushButton(QStringLiteral("       Отмена"));
-    for (QPushButton* button : {OkButton, CancelButton}) button->setAutoDefault(false);
+    const EditorButtons buttons = MakeEditorButtons();
+    OkButton = buttons.ok;
+    CancelButton = buttons.cancel;
     connect(OkButton, &QPushButton::clicked, this, &TfrmPhoneEdit::OkButtonClick);
     connect(CancelButton, &QPushButton::clicked, this, &TfrmPhoneEdit::CancelButtonClick);
 
@@ -113,14 +114,10 @@ void TfrmPhoneEdit::BuildControls() {
     grid->addWidget(Label4, 6, 0);
     grid->addWidget(GroupComboBox, 6, 1);
     grid->setColumnMinimumWidth(1, 300);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(TypeSelectGroup);
     layout->addLayout(grid);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 }
 
 void TfrmPhoneEdit::BindKeys() {

@@ -1,23 +1,15 @@
 #include "lists/frm_simple_list_edit.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/no_move_sub_window.h"
+#include "lists/button_column.h"
 #include "storage/options_file.h"
 
 namespace {
-
-QPushButton* HintedButton(const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setStatusTip(QString::fromUtf8(hint));
-    return button;
-}
 
 QLineEdit* HintedEdit(const char* hint) {
     auto* edit = new QLineEdit;
@@ -45,12 +37,9 @@ TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& ca
     Exit = HintedButton("Закрыть", "Закрыть окно");
 
     SearchGroup = new QGroupBox(QStringLiteral("Поиск"));
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->addWidget(SearchDownButton);
-    searchButtons->addWidget(SearchUpButton);
     auto* search = new QVBoxLayout(SearchGroup);
     search->addWidget(SearchEdit);
-    search->addLayout(searchButtons);
+    search->addLayout(ButtonRow(SearchDownButton, SearchUpButton));
 
     auto* controls = new QVBoxLayout;
     controls->addWidget(ItemEdit);
@@ -59,13 +48,7 @@ TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& ca
     controls->addWidget(Kill);
     controls->addSpacing(16);
     controls->addWidget(SearchGroup);
-    controls->addStretch();
-    controls->addWidget(Exit);
-    auto* central = new QWidget;
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(ViewList, 1);
-    layout->addLayout(controls);
-    setCentralWidget(central);
+    SetListWithColumn(this, ViewList, controls, Exit);
 
     connect(ViewList, &QListWidget::itemClicked, this, &TfrmSimpleListEdit::ViewListClick);
     const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };

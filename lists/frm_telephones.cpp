@@ -14,19 +14,13 @@
 #include <QVBoxLayout>
 
 #include "app/cur_data.h"
+#include "lists/button_column.h"
 #include "lists/frm_modem_list_edit.h"
 #include "lists/frm_phone_edit.h"
 #include "ports/port_manager.h"
 #include "storage/list_loaders.h"
 
 namespace {
-
-QPushButton* HintedButton(const char* caption, const char* hint) {
-    auto* button = new QPushButton(QString::fromUtf8(caption));
-    button->setToolTip(QString::fromUtf8(hint));
-    button->setStatusTip(QString::fromUtf8(hint));
-    return button;
-}
 
 const char* CaptionOf(int mode) {
     return mode == kModemListMode      ? "Список модемов"
@@ -109,25 +103,13 @@ void TfrmTelephones::BuildControls() {
                             static_cast<QWidget*>(All), static_cast<QWidget*>(SearchLabel),
                             static_cast<QWidget*>(SearchEdit)})
         controls->addWidget(widget);
-    auto* searchButtons = new QHBoxLayout;
-    searchButtons->addWidget(SearchDownButton);
-    searchButtons->addWidget(SearchUpButton);
-    controls->addLayout(searchButtons);
+    controls->addLayout(ButtonRow(SearchDownButton, SearchUpButton));
     controls->addWidget(OnAllButton);
     controls->addWidget(OffAllButton);
     controls->addWidget(GroupLabel);
     controls->addWidget(GroupComboBox);
-    auto* groupButtons = new QHBoxLayout;
-    groupButtons->addWidget(OnGroupButton);
-    groupButtons->addWidget(OffGroupButton);
-    controls->addLayout(groupButtons);
-    controls->addStretch();
-    controls->addWidget(Exit);
-    auto* central = new QWidget;
-    auto* layout = new QHBoxLayout(central);
-    layout->addWidget(PhonesCheckList, 1);
-    layout->addLayout(controls);
-    setCentralWidget(central);
+    controls->addLayout(ButtonRow(OnGroupButton, OffGroupButton));
+    SetListWithColumn(this, PhonesCheckList, controls, Exit);
 
     const auto bind = [this](QPushButton* button, void (TelephonesList::*action)()) {
         connect(button, &QPushButton::clicked, this, [this, action] { Apply([this, action] { (list_.get()->*action)(); }); });
@@ -250,16 +232,18 @@ void TfrmTelephones::OpenCurData(const std::vector<FieldList>& devices) {
     if (window) curDataWindows_.append(window);
 }
 
+// The list takes the keyboard back only when no window opened: focusing it would raise this
+// window over the current-values window just opened, and the person would see nothing happen.
 void TfrmTelephones::CurrentClick() {
     const int row = PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem());
     if (row >= 0) OpenCurData({list_->Rows()[row].entry});
-    PhonesCheckList->setFocus();
+    else PhonesCheckList->setFocus();
 }
 
 void TfrmTelephones::AllClick() {
     if (list_->Rows().empty()) return;
     if (const auto devices = list_->CheckedEntries()) OpenCurData(*devices);
-    PhonesCheckList->setFocus();
+    else PhonesCheckList->setFocus();
 }
 
 void TfrmTelephones::ChildClosed(MyBaseForm* child, int) {

@@ -7,6 +7,8 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,7 +28,11 @@
 #include "lists/list_windows.h"
 #include "storage/global_settings.h"
 #include "storage/options_file.h"
-#include "support/recording_ui_bridge.h"
+#include "app/qt_recording_bridge.h"
+#include "platform/worker_register.h"
+#include "sim/simulator.h"
+#include "support/current_values_meter.h"
+#include "support/simulator_patience.h"
 
 namespace {
 
@@ -98,7 +104,8 @@ protected:
     }
 
     QTemporaryDir folder;
-    RecordingUiBridge bridge;
+    // The current-values windows' poll threads reach the windows on the Qt thread, as in the program.
+    QtRecordingBridge bridge;
     std::unique_ptr<TfrmMain> main;
 };
 
@@ -181,12 +188,12 @@ TEST_F(TelephonesTest, CancelInTheClosingQuestionKeepsTheModemsAndNoDropsThem) {
     window->Add->click();
     EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:4001"}));
 
-    bridge.Answer(platform::MessageResult::Cancel);
+    bridge.Answer({platform::MessageResult::Cancel});
     window->Exit->click();
     EXPECT_FALSE(window->IsClosed());
     EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:4001"}));
 
-    bridge.Answer(platform::MessageResult::No);
+    bridge.Answer({platform::MessageResult::No});
     window->Exit->click();
     EXPECT_TRUE(window->IsClosed());
     EXPECT_TRUE(Saved("ModemList", 11).empty());
@@ -246,6 +253,63 @@ TEST_F(TelephonesTest, CurrentValuesWindowsOpenedHereAreStoppedAtClosing) {
     EXPECT_TRUE(bridge.Messages().empty());
 }
 
+TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
+    // Two meters that are slow to answer, so that both windows are inside a poll at the close.
+    sim::Simulator first(CurrentValuesMeter("1"), Patience());
+    sim::Simulator second(CurrentValuesMeter("2"), Patience());
+    EntryList devices;
+    for (sim::Simulator* device : {&first, &second}) {
+        ASSERT_TRUE(device->StartTcp()) << device->Error();
+        device->Faults().Push(sim::Fault::Delay(std::chrono::seconds(3)), 1);
+        devices.push_back({"TCP_IP", "127.0.0.1:" + std::to_string(device->TcpPort()), "Узел", "0", "1", "Не важно",
+                           "0", "24", "Кернум", "Общая"});
+    }
+    ASSERT_TRUE(Options->WriteList("CurDataList", devices));
+    TfrmTelephones* window = Open(kCurDataListMode);
+    ASSERT_NE(window, nullptr);
+    QList<QPointer<TCurData>> opened;
+    for (int row : {0, 1}) {
+        window->PhonesCheckList->setCurrentItem(window->PhonesCheckList->topLevelItem(row));
+        window->Current->click();
+        ASSERT_NE(window->CurDataWindow(), nullptr);
+        opened.append(window->CurDataWindow());
+    }
+    ASSERT_TRUE(WaitFor([&] { return opened[0] && opened[0]->Cycle().PollRunning() && opened[1] &&
+                                     opened[1]->Cycle().PollRunning(); }));
+
+    window->Exit->click();
+    EXPECT_TRUE(window->IsClosed());
+    for (const QPointer<TCurData>& curData : opened) EXPECT_TRUE(!curData || curData->IsClosed());
+    EXPECT_EQ(window->CurDataWindow(), nullptr);
+    // Every poll thread has sent its last event, so the windows go with the next deletions.
+    EXPECT_TRUE(WaitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return opened[0].isNull() && opened[1].isNull();
+    }));
+    EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(10)));
+    EXPECT_TRUE(bridge.Messages().empty());
+}
+
+TEST_F(TelephonesTest, TheCurrentValuesWindowOpensInFrontOfTheList) {
+    const Fields device{"TCP_IP", "127.0.0.1:9", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"};
+    ASSERT_TRUE(Options->WriteList("CurDataList", {device}));
+    main->activateWindow();
+    for (const bool current : {true, false}) {
+        SCOPED_TRACE(current ? "Текущий" : "Включенные");
+        TfrmTelephones* window = Open(kCurDataListMode);
+        ASSERT_NE(window, nullptr);
+        window->PhonesCheckList->setCurrentItem(window->PhonesCheckList->topLevelItem(0));
+        (current ? window->Current : window->All)->click();
+        QCoreApplication::processEvents();
+        ASSERT_NE(window->CurDataWindow(), nullptr);
+        const QList<QMdiSubWindow*> stack = main->ChildArea()->subWindowList(QMdiArea::StackingOrder);
+        ASSERT_FALSE(stack.isEmpty());
+        EXPECT_EQ(stack.last(), window->CurDataWindow()->Frame()) << "the list window covers what was opened";
+        window->Exit->click();
+        ASSERT_TRUE(window->IsClosed());
+    }
+}
+
 TEST_F(TelephonesTest, AllWithNoCheckedDeviceSaysSo) {
     Fields device{"TCP_IP", "127.0.0.1:9", "Котельная", "0", "0", "Не важно", "0", "24", "Кернум", "Общая"};
     ASSERT_TRUE(Options->WriteList("CurDataList", {device}));
@@ -275,7 +339,7 @@ TEST_F(TelephonesTest, SearchSelectsAMatchAndToCurrentCopiesTheSelectedDevices) 
     EXPECT_EQ(window->PhonesCheckList->indexOfTopLevelItem(window->PhonesCheckList->currentItem()), 2);
 
     window->PhonesCheckList->selectAll();
-    bridge.Answer(platform::MessageResult::Yes);
+    bridge.Answer({platform::MessageResult::Yes});
     window->ToCurrentList->click();
     const std::vector<platform::MessageBoxRequest> messages = bridge.Messages();
     ASSERT_EQ(messages.size(), 2u);
