@@ -1,15 +1,87 @@
 # Steps a person takes on the X server, for the tests that drive the program with xdotool.
-# Sourced by those tests inside on_xvfb.sh; every wait is bounded.
+# Sourced by those tests inside on_xvfb.sh; every wait is bounded. The tools the steps use:
+# LORVENIX_INK_TOOL (lorvenix_x11_ink) for the ink checks, LORVENIX_WINDOW_TOOL
+# (lorvenix_x11_window) for closing the main window as a window manager does.
 
 wait_for() {  # wait_for TENTHS COMMAND...: polls the command until it succeeds
-  local tenths=$1; shift
+  local tenths=$1 i; shift
   for ((i = 0; i < tenths; ++i)); do "$@" && return 0; sleep 0.1; done
   return 1
 }
-main_window() { xdotool search --onlyvisible --name "^Лорвеникс$" 2>/dev/null | head -1; }
-has_main_window() { [ -n "$(main_window)" ]; }
+
+# ---- top-level windows: the main window and message boxes ----
+
+window_named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
+has_window() { [ -n "$(window_named "$1")" ]; }
+main_window() { window_named "Лорвеникс"; }
+has_main_window() { has_window "Лорвеникс"; }
 press() {  # press X Y, relative to the main window's top left corner
   local window; window=$(main_window)
   eval "$(xdotool getwindowgeometry --shell "$window")"
   xdotool mousemove $((X + $1)) $((Y + $2)) click 1
 }
+keys_to() {  # keys_to TITLE KEY...: gives the window of that title the focus and presses the keys
+  local window; window=$(window_named "$1")
+  [ -n "$window" ] || return 1
+  shift
+  xdotool windowfocus --sync "$window" key --delay 50 "$@"
+}
+type_text() { xdotool type --delay 30 "$1"; }
+ask_main_window_to_close() { "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000; }
+
+# ---- the reading window ----
+# It fills the main window's working area: its client area starts 4 pixels right of and 24
+# below the main window's top left corner (the child frame and its title). Its controls have
+# fixed places there: left, top, width, height (for the kinds, the caption beside the circle).
+declare -gA READING_CONTROL=(
+  [direct]="36 24 100 20" [modem]="36 46 100 20" [tcp]="36 68 100 20"
+  [number]="236 20 160 24" [dial]="456 18 110 28"
+  [read_all]="205 476 120 32" [read_new]="331 476 120 32" [clear]="457 476 130 32" [cancel]="593 476 120 32"
+)
+READING_LEFT=4 READING_TOP=24
+
+press_reading() {  # press_reading CONTROL: presses the middle of the control
+  local place=(${READING_CONTROL[$1]})
+  press $((READING_LEFT + place[0] + place[2] / 2)) $((READING_TOP + place[1] + place[3] / 2))
+}
+reading_enabled() {  # reading_enabled CONTROL: its caption is drawn black, not grey
+  local place=(${READING_CONTROL[$1]}) window
+  window=$(main_window)
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local ink
+  ink=$("$LORVENIX_INK_TOOL" $((X + READING_LEFT + place[0] + 6)) $((Y + READING_TOP + place[1] + 4)) \
+        $((place[2] - 12)) $((place[3] - 8))) || return 1
+  [ "$ink" -gt 0 ]
+}
+reading_disabled() { ! reading_enabled "$1"; }
+
+# ---- the program and its lines ----
+
+start_simulator() {  # start_simulator OUTPUT ARGUMENT...: the simulator; its first line is ready
+  local output=$1; shift
+  "$LORVENIX_SIM" "$@" >"$output" &
+  simulators+=($!)
+  wait_for 100 test -s "$output"
+}
+stop_simulators() {
+  for pid in "${simulators[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
+  simulators=()
+}
+run_program() {  # run_program ARGUMENT...: the program in $scratch, bounded; its pid in $program
+  (cd "$scratch" && exec timeout -s KILL 120 ./lorvenix "$@") &
+  program=$!
+}
+program_ended() { ! kill -0 "$program" 2>/dev/null; }
+wait_for_exit() {  # wait_for_exit TENTHS: the program's exit code in $exit_code; 124 when it still ran
+  if ! wait_for "$1" program_ended; then
+    kill -KILL "$program" 2>/dev/null
+    wait "$program" 2>/dev/null
+    exit_code=124
+    return
+  fi
+  wait "$program"
+  exit_code=$?
+}
+tcp_line_up() { ss -tn state established "( dport = :$1 )" | grep -q 127.0.0.1; }
+tcp_line_down() { ! tcp_line_up "$1"; }
