@@ -275,7 +275,7 @@ void TfrmDialList::CurrentButtonClick() {
     if (item == nullptr) return;
     // The record lives on this stack: the reading window reads it while it is built.
     const DeviceDataParam device = item->Param();
-    new TRead(this, &device);
+    (new TRead(this, &device))->ShowForm();
 }
 
 void TfrmDialList::UpdateStartButton() { AllButton->setEnabled(poll_->StartButtonEnabled()); }

@@ -218,6 +218,43 @@ case_9_no() {
   return 0
 }
 
+# The device list holds the sample meter on loopback TCP/IP, enabled all day.
+list_the_sample_meter() {
+  start_tcp_meter
+  ini_line "[DialList]" "ItemsNumber=1" "I1=TCP_IP,127.0.0.1:$port,sample,0,1,,0,24,," >Lorvenix.INI
+}
+
+# Mode 3: the poll-by-list window; "Текущий" opens the reading window for the device at the
+# cursor, with its kind and address, and that window reads it.
+case_3_poll() {
+  list_the_sample_meter
+  run_program /3
+  wait_for 300 poll_enabled current || fail "no poll-by-list window"
+  press_poll current
+  read_everything
+  wait_for 300 tcp_line_down "$port" || fail "the job kept its line"
+  press_reading cancel
+  # Back in the poll-by-list window, which "Закрыть" closes.
+  wait_for 300 poll_enabled close || fail "the poll-by-list window is not shown again"
+  press_poll close
+  ask_main_window_to_close || fail "no main window"
+  expect_exit_code 0 300
+}
+
+# Mode 8: "ПУСК" polls the list; once every device is read, "Закрыть" ends the program.
+case_8_poll() {
+  list_the_sample_meter
+  run_program /8
+  wait_for 300 poll_enabled start || fail "no poll-by-list window with \"ПУСК\""
+  press_poll start
+  wait_for 600 files_written || fail "the meter's files were not written"
+  # The read device is taken off the list's checks, so nothing is left to start.
+  wait_for 300 poll_disabled start || fail "the device stayed in the poll"
+  wait_for 300 tcp_line_down "$port" || fail "the poll kept its line"
+  press_poll close
+  expect_exit_code 0 300
+}
+
 # What ends without a reading window: a mode that misses its number or address, and a command
 # line that is not valid. Each says so in a message box, and the exit code is 3.
 case_without_window() {

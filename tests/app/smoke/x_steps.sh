@@ -29,32 +29,42 @@ keys_to() {  # keys_to TITLE KEY...: gives the window of that title the focus an
 type_text() { xdotool type --delay 30 "$1"; }
 ask_main_window_to_close() { "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000; }
 
-# ---- the reading window ----
-# It fills the main window's working area: its client area starts 4 pixels right of and 24
-# below the main window's top left corner (the child frame and its title). Its controls have
-# fixed places there: left, top, width, height (for the kinds, the caption beside the circle).
+# ---- places in the main window: left, top, width, height from its top left corner ----
+
+press_place() {  # press_place LEFT TOP WIDTH HEIGHT: presses the middle
+  press $(($1 + $3 / 2)) $(($2 + $4 / 2))
+}
+place_enabled() {  # place_enabled LEFT TOP WIDTH HEIGHT: a caption drawn black there, not grey
+  local window ink
+  window=$(main_window)
+  [ -n "$window" ] || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  ink=$("$LORVENIX_INK_TOOL" $((X + $1 + 6)) $((Y + $2 + 4)) $(($3 - 12)) $(($4 - 8))) || return 1
+  [ "$ink" -gt 0 ]
+}
+
+# The reading window fills the main window's working area: its client area starts 4 pixels
+# right of and 24 below the main window's top left corner (the child frame and its title). Its
+# controls have fixed places there (for the kinds, the caption beside the circle).
 declare -gA READING_CONTROL=(
   [direct]="36 24 100 20" [modem]="36 46 100 20" [tcp]="36 68 100 20"
   [number]="236 20 160 24" [dial]="456 18 110 28"
   [read_all]="205 476 120 32" [read_new]="331 476 120 32" [clear]="457 476 130 32" [cancel]="593 476 120 32"
 )
-READING_LEFT=4 READING_TOP=24
-
-press_reading() {  # press_reading CONTROL: presses the middle of the control
+reading_place() {
   local place=(${READING_CONTROL[$1]})
-  press $((READING_LEFT + place[0] + place[2] / 2)) $((READING_TOP + place[1] + place[3] / 2))
+  echo $((4 + place[0])) $((24 + place[1])) "${place[2]}" "${place[3]}"
 }
-reading_enabled() {  # reading_enabled CONTROL: its caption is drawn black, not grey
-  local place=(${READING_CONTROL[$1]}) window
-  window=$(main_window)
-  [ -n "$window" ] || return 1
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  local ink
-  ink=$("$LORVENIX_INK_TOOL" $((X + READING_LEFT + place[0] + 6)) $((Y + READING_TOP + place[1] + 4)) \
-        $((place[2] - 12)) $((place[3] - 8))) || return 1
-  [ "$ink" -gt 0 ]
-}
+press_reading() { press_place $(reading_place "$1"); }
+reading_enabled() { place_enabled $(reading_place "$1"); }
 reading_disabled() { ! reading_enabled "$1"; }
+
+# The poll-by-list window lays its buttons out itself; their column at the right holds them
+# at these places in the main window.
+declare -gA POLL_CONTROL=([start]="563 62 181 21" [current]="563 90 181 21" [close]="563 144 181 21")
+press_poll() { press_place ${POLL_CONTROL[$1]}; }
+poll_enabled() { place_enabled ${POLL_CONTROL[$1]}; }
+poll_disabled() { ! poll_enabled "$1"; }
 
 # ---- the program and its lines ----
 
