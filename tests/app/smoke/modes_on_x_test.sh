@@ -212,10 +212,10 @@ case_9_archiver() {
 # Mode 9 answered "Нет": the program ends at once, the main window never shown.
 case_9_no() {
   run_program /9
+  wait_for 300 has_window "Архиватор" || fail "no archiver question"
+  has_main_window && fail "the main window is shown before the answer"
   answer_archiver_question Return
   expect_exit_code 0 300
-  has_main_window && fail "the main window was shown"
-  return 0
 }
 
 # The device list holds the sample meter on loopback TCP/IP, enabled all day.
