@@ -23,7 +23,7 @@ scratch=$(mktemp -d)
 simulators=()
 program=
 cleanup() {
-  [ -n "$program" ] && kill -KILL "$program" 2>/dev/null
+  [ -n "$program" ] && kill_program
   stop_simulators
   rm -rf "$scratch"
 }

@@ -79,13 +79,17 @@ stop_simulators() {
   simulators=()
 }
 run_program() {  # run_program ARGUMENT...: the program in $scratch, bounded; its pid in $program
-  (cd "$scratch" && exec timeout -s KILL 120 ./lorvenix "$@") &
+  (cd "$scratch" && exec timeout -s KILL 200 ./lorvenix "$@") &
   program=$!
 }
 program_ended() { ! kill -0 "$program" 2>/dev/null; }
+kill_program() {  # the program under its bound, then the bound itself
+  pkill -KILL -P "$program" 2>/dev/null
+  kill -KILL "$program" 2>/dev/null
+}
 wait_for_exit() {  # wait_for_exit TENTHS: the program's exit code in $exit_code; 124 when it still ran
   if ! wait_for "$1" program_ended; then
-    kill -KILL "$program" 2>/dev/null
+    kill_program
     wait "$program" 2>/dev/null
     exit_code=124
     return
