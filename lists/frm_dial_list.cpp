@@ -295,7 +295,7 @@ void TfrmDialList::CurrentButtonClick() {
     if (item == nullptr) return;
     // A copy on this stack, as the reading window reads it only while it is built.
     const DeviceDataParam device = item->Device;
-    new TRead(this, &device);
+    (new TRead(this, &device))->ShowForm();
 }
 
 void TfrmDialList::UpdateStartButton() { AllButton->setEnabled(poll_->StartButtonEnabled()); }

@@ -23,6 +23,7 @@ namespace {
 const char kUsage[] =
     "usage: lorvenix_sim_device --pty|--tcp PORT --device FILE [--baud N] [--turnaround MS]\n"
     "       lorvenix_sim_device --pty|--tcp PORT --dial NUMBER=FILE... [--no-echo] [--guard MS]\n"
+    "                                    [--result RESULT] [--dial-delay MS]\n"
     "  --pty            serve on a new pseudo-terminal and print its path\n"
     "  --tcp PORT       serve on 127.0.0.1:PORT (0: any free port) and print the port\n"
     "  --device FILE    the description of the devices on the line (see sim/description_file.h)\n"
@@ -32,6 +33,9 @@ const char kUsage[] =
     "  --dial NUMBER=FILE  dialling NUMBER reaches the devices of FILE (repeat for more numbers)\n"
     "  --no-echo           do not echo commands\n"
     "  --guard MS          guard time of the \"+++\" escape (default 1000)\n"
+    "  --result RESULT     what a dial of a known number ends with: connect (the default), busy,\n"
+    "                      no-answer, no-carrier, no-dialtone, error\n"
+    "  --dial-delay MS     wait MS milliseconds between a dial and its result\n"
     "To dial a simulated meter, add a modem to the program's modem list whose port is the printed\n"
     "pseudo-terminal (or \"127.0.0.1:PORT\" for --tcp, connection kind TCP_IP), then read a device\n"
     "over a modem with one of the NUMBERs as its telephone number.\n"
@@ -54,6 +58,21 @@ bool ParseNumber(const char* text, long max, long& value) {
     char* end = nullptr;
     value = std::strtol(text, &end, 10);
     return *text != '\0' && *end == '\0' && value >= 0 && value <= max;
+}
+
+bool ParseDialResult(const std::string& text, sim::DialResult& result) {
+    static const std::pair<const char*, sim::DialResult> kResults[] = {
+        {"connect", sim::DialResult::Connect},       {"busy", sim::DialResult::Busy},
+        {"no-answer", sim::DialResult::NoAnswer},    {"no-carrier", sim::DialResult::NoCarrier},
+        {"no-dialtone", sim::DialResult::NoDialtone}, {"error", sim::DialResult::Error},
+    };
+    for (const auto& [name, value] : kResults) {
+        if (text == name) {
+            result = value;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool ParseArguments(int argc, char** argv, Arguments& arguments) {
@@ -84,6 +103,11 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
             arguments.modem.echo = false;
         } else if (option == "--guard" && value && ParseNumber(value, 60'000, number)) {
             arguments.modem.guardTime = std::chrono::milliseconds(number);
+            ++i;
+        } else if (option == "--result" && value && ParseDialResult(value, arguments.modem.dialResult)) {
+            ++i;
+        } else if (option == "--dial-delay" && value && ParseNumber(value, 60'000, number)) {
+            arguments.modem.dialDelay = std::chrono::milliseconds(number);
             ++i;
         } else {
             return false;

@@ -230,6 +230,8 @@ TEST_F(DialListWindowTest, CurrentOpensTheReadingWindowForTheFocusedDevice) {
     const QList<TRead*> readers = main->findChildren<TRead*>();
     ASSERT_EQ(readers.size(), 1);
     const TRead* reader = readers.front();
+    EXPECT_TRUE(reader->isVisible()) << "the window opens where the person sees it";
+    EXPECT_EQ(main->OpenChildren().size(), 2);
     EXPECT_EQ(reader->DialNumber->currentText(), QStringLiteral("127.0.0.1:10001"));
     EXPECT_EQ(reader->GateNumberEdit->text(), QStringLiteral("7"));
     // The device's "МТС" is the list's "мтс": operators are matched without regard to case.

@@ -16,9 +16,6 @@ export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
   trap "rm -rf \"$scratch\"" EXIT
   cp "$LORVENIX_PROGRAM" "$scratch/lorvenix"
 
-  # Where the reading window puts its buttons, from the main window'"'"'s top left corner.
-  read_all_x=268 cancel_x=656 buttons_y=515
-
   source "$LORVENIX_X_STEPS"
   read_at() {  # read_at PORT WAIT_FILE: runs mode I, presses the buttons; the exit code
     (cd "$scratch" && timeout -s KILL 90 ./lorvenix /I /X127.0.0.1 /U"$1") &
@@ -28,7 +25,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
     # came too early is repeated until the reading has begun, which writes the address into
     # the history first.
     for ((try = 0; try < 30; ++try)); do
-      press $read_all_x $buttons_y
+      press_reading read_all
       wait_for 10 grep -q "127.0.0.1:$1" "$scratch/History.INI" 2>/dev/null && break
     done
     if [ -n "$2" ]; then
@@ -36,7 +33,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
       # The job gives its line back after its last code.
       wait_for 300 bash -c "! ss -tn state established \"( dport = :$1 )\" | grep -q 127.0.0.1"
     fi
-    press $cancel_x $buttons_y
+    press_reading cancel
     wait $program
   }
 
