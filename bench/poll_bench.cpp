@@ -31,9 +31,11 @@
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <fstream>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -271,6 +273,19 @@ size_t CountEntries(const char* folder) {
     return count;
 }
 
+// Threads of the process other than those of Qt's own pools, which Qt keeps for a while after
+// painting and ends by itself.
+size_t CountOwnThreads() {
+    size_t count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream comm(task.path() / "comm");
+        std::string name;
+        std::getline(comm, name);
+        if (name != "Thread (pooled)") ++count;
+    }
+    return count;
+}
+
 double Median(std::vector<double> values) {
     if (values.empty()) return 0;
     std::sort(values.begin(), values.end());
@@ -314,7 +329,7 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
     }
     Options->WriteList("DialList", devices);
     const size_t fdsBefore = CountEntries("/proc/self/fd");
-    const size_t threadsBefore = CountEntries("/proc/self/task");
+    const size_t threadsBefore = CountOwnThreads();
     main->show();
     main->btnDialList->click();
     auto* window = qobject_cast<TfrmDialList*>(main->OpenChildren().value(0));
@@ -326,7 +341,7 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
     WaitFor([&] { return main->windowHandle() != nullptr && main->windowHandle()->isExposed(); }, seconds(10));
     QCoreApplication::processEvents();
     PollScheduler& poll = window->Scheduler();
-    UiLatencyProbe probe(qApp);
+    auto probe = std::make_unique<UiLatencyProbe>(qApp);
     const double cpuAtStart = ThreadCpuSeconds();
     const std::string loadAtStart = LoadAverage();
     recorder.start = Clock::now();
@@ -397,7 +412,7 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
                 waitingSeconds > 0 ? 100.0 * fullSeconds / waitingSeconds : 0.0, waitingSeconds);
     std::printf("  freed line to reuse: median %.1f ms, worst %.1f ms (%zu reuses)\n", Median(gaps),
                 gaps.empty() ? 0.0 : *std::max_element(gaps.begin(), gaps.end()), gaps.size());
-    std::printf("  longest user-interface busy stretch %.1f ms\n", probe.WorstMs());
+    std::printf("  longest user-interface busy stretch %.1f ms\n", probe->WorstMs());
     std::printf("  user-interface thread on a processor %.1f s of the %.1f s run (%.0f %%); load average at the start %s\n",
                 uiCpu, duration<double>(endedAt - recorder.start).count(),
                 100.0 * uiCpu / duration<double>(endedAt - recorder.start).count(), loadAtStart.c_str());
@@ -414,7 +429,12 @@ void RunCap(int cap, const std::vector<int>& ports, const QString& folder) {
     window->CancelWork();
     WaitFor([&] { return main->OpenChildren().isEmpty(); }, seconds(10));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    const size_t threadsAfter = CountEntries("/proc/self/task");
+    // The threads of Qt's global pool hold an event descriptor each until they expire.
+    QThreadPool::globalInstance()->waitForDone();
+    probe.reset();  // its own thread is not one the run left
+    // A worker leaves the register just before its thread ends.
+    WaitFor([&] { return CountOwnThreads() <= threadsBefore; }, seconds(5));
+    const size_t threadsAfter = CountOwnThreads();
     const size_t fdsAfter = CountEntries("/proc/self/fd");
     std::printf("  left after the run: %zu lines, workers %s, threads %+ld, descriptors %+ld\n", linesLeft,
                 workersGone ? "none" : "STILL RUNNING", static_cast<long>(threadsAfter) - long(threadsBefore),
