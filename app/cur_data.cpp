@@ -46,9 +46,7 @@ void Tighten(QLayout* layout) {
 TCurData::TCurData(MyBaseForm* parentForm, Port* callerPort)
     : MyBaseForm(parentForm), cycle_(callerPort, lines_, *this) {
     setWindowTitle(QStringLiteral("Текущие данные"));
-    // A fixed frame without buttons: the window closes through its Exit button or its opener.
-    if (Frame()) Frame()->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    else resize(kClientWidth, kClientHeight);
+    if (!Frame()) resize(kClientWidth, kClientHeight);
     BuildControls();
     cycle_.SetShowNow([this] {
         Render();

@@ -16,6 +16,9 @@ MyBaseForm::MyBaseForm(MyBaseForm* parentForm) : QMainWindow(nullptr), parentFor
     frame_ = new NoMoveSubWindow;
     frame_->setWidget(this);
     frmMain->ChildArea()->addSubWindow(frame_);
+    // A fixed frame without system buttons: every child window closes through its own buttons,
+    // its opener or the program's shutdown.
+    frame_->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const int margin = 4;
     frame_->Pin(QRect(0, 0, frmMain->width() - margin,
                       frmMain->height() - frmMain->statusBar()->height() - margin));

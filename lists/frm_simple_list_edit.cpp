@@ -23,8 +23,6 @@ QLineEdit* HintedEdit(const char* hint) {
 TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& caption, const QString& section)
     : MyBaseForm(parentForm), list_(std::make_unique<SimpleList>(*Options, section.toStdString())) {
     setWindowTitle(caption);
-    // No system buttons: the window closes through its own button or the program's shutdown.
-    if (Frame()) Frame()->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     ViewList = new QListWidget;
     ItemEdit = HintedEdit("Здесь вводите что добавить или на что изменить");

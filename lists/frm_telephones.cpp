@@ -36,8 +36,6 @@ QString FieldText(const FieldList& entry, size_t index) {
 
 TfrmTelephones::TfrmTelephones(MyBaseForm* parentForm, int mode) : MyBaseForm(parentForm) {
     setWindowTitle(QString::fromUtf8(CaptionOf(mode)));
-    // No system buttons: the window closes through its own button or the program's shutdown.
-    if (Frame()) Frame()->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     BuildControls();
     BuildPopup();
     ShowModeControls(mode);

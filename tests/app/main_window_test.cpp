@@ -137,10 +137,17 @@ TEST_F(MainWindowTest, ArchiverButtonOpensTheReadingWindowOnlyWhenTheArchiverIsC
     EXPECT_EQ(windows.requests[0].connectType, 4);
 }
 
-TEST_F(MainWindowTest, AChildCannotBeMovedButCanBeResized) {
+TEST_F(MainWindowTest, AChildHasNoTitleButtonsAndCannotBeMovedButCanBeResized) {
     main->btnDialList->click();
     ASSERT_EQ(windows.made.size(), 1u);
     NoMoveSubWindow* frame = windows.made[0]->Frame();
+    // Its title bar has no buttons: it closes only through its own controls.
+    const Qt::WindowFlags flags = frame->windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowTitleHint));
+    for (Qt::WindowType button : {Qt::WindowSystemMenuHint, Qt::WindowMinimizeButtonHint,
+                                  Qt::WindowMaximizeButtonHint, Qt::WindowCloseButtonHint}) {
+        EXPECT_FALSE(flags.testFlag(button)) << button;
+    }
     frame->move(40, 30);
     EXPECT_EQ(frame->pos(), QPoint(0, 0));
     frame->resize(300, 200);
