@@ -25,11 +25,16 @@ void MakeEditorFrame(QDialog* dialog) {
     dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     dialog->layout()->setSizeConstraint(QLayout::SetFixedSize);
     dialog->adjustSize();
-    if (frmMain) {
-        const QRect area = frmMain->frameGeometry();
-        dialog->move(area.x() + (area.width() - dialog->width()) / 2,
-                     area.y() + (area.height() - dialog->height()) / 2);
-    }
+    KeepEditorCentred(dialog);
+}
+
+void KeepEditorCentred(QDialog* dialog) {
+    // The fixed size follows the controls shown; taken at once, not at the next layout pass.
+    dialog->layout()->activate();
+    if (!frmMain) return;
+    const QRect area = frmMain->frameGeometry();
+    dialog->move(area.x() + (area.width() - dialog->width()) / 2,
+                 area.y() + (area.height() - dialog->height()) / 2);
 }
 
 AvailabilityHours::AvailabilityHours() {

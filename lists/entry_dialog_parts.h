@@ -17,6 +17,9 @@ class QRadioButton;
 
 // A fixed border, a title without system buttons, centred on the main window.
 void MakeEditorFrame(QDialog* dialog);
+// Centres the editor again after a change of its connection kind has shown or hidden controls
+// and so changed its size.
+void KeepEditorCentred(QDialog* dialog);
 
 class AvailabilityHours final : public QWidget {
     Q_OBJECT

@@ -74,6 +74,7 @@ void TfrmModemListEdit::BuildControls() {
                                  {"COM (RS232, USB, Виртуальный COM)", "TCP/IP (Ethernet, Интернет, Шлюз Ethernet в RS232)"},
                                  true);
     connect(TypeSelectButtons, &QButtonGroup::idClicked, this, &TfrmModemListEdit::TypeSelectGroupClick);
+    connect(TypeSelectButtons, &QButtonGroup::idClicked, this, [this] { KeepEditorCentred(this); });
 
     NumberLabel = new QLabel;
     DialNumEdit = new QLineEdit;

@@ -66,6 +66,7 @@ void TfrmPhoneEdit::BuildControls() {
         kinds->addWidget(button);
     }
     connect(TypeSelectButtons, &QButtonGroup::idClicked, this, &TfrmPhoneEdit::TypeSelectGroupClick);
+    connect(TypeSelectButtons, &QButtonGroup::idClicked, this, [this] { KeepEditorCentred(this); });
 
     NumberLabel = new QLabel(QStringLiteral("Телефон:"));
     DialNumEdit = new QLineEdit;

@@ -14,8 +14,11 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <memory>
 
+#include "app/frm_main.h"
+#include "app/main_globals.h"
 #include "lists/entry_dialog_parts.h"
 #include "support/recording_ui_bridge.h"
 
@@ -130,6 +133,20 @@ TEST_F(ModemListEditTest, ATcpModemHidesTheSerialControls) {
     edit->CommentEdit->setText("Шлюз");
     edit->OkButton->click();
     EXPECT_EQ(entry, (Fields{"TCP_IP", "10.0.0.7:4001", "Шлюз", "0", "1", "\"Не важно\"", "0", "24", "ATZ", "19200", "TN"}));
+}
+
+TEST_F(ModemListEditTest, AChangeOfKindKeepsTheEditorCentredOnTheMainWindow) {
+    InitMainGlobals();
+    QTemporaryDir folder;
+    TfrmMain main(folder.path() + "/", ChildWindowMakers{});
+    main.show();
+    TfrmModemListEdit* edit = Open(true);
+    const QSize serialSize = edit->size();
+    edit->TypeSelectButtons->button(1)->click();
+    ASSERT_NE(edit->size(), serialSize) << "the TCP/IP kind hides the serial controls";
+    const QPoint offset = edit->frameGeometry().center() - main.frameGeometry().center();
+    // Within the few pixels that the rounding of both middles and the frame may take.
+    EXPECT_LE(offset.manhattanLength(), 6) << offset.x() << ", " << offset.y();
 }
 
 TEST_F(ModemListEditTest, AnExistingModemShowsItsValuesAndComesBackUnchanged) {
