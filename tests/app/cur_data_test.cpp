@@ -5,14 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -33,22 +31,11 @@
 #include "support/current_values_meter.h"
 #include "support/simulator_line.h"
 #include "support/simulator_patience.h"
+#include "support/event_loop_wait.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// Runs the event loop until the condition holds or the time is up.
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 20s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 std::vector<std::string> Entry(const std::string& kind, const std::string& address, const std::string& gateway = "0") {
     return {kind, address, "", gateway, "1", "", "0", "24"};

@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -37,21 +35,11 @@
 #include "storage/options_file.h"
 #include "support/current_values_meter.h"
 #include "support/simulator_patience.h"
+#include "support/event_loop_wait.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 30s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 sim::DeviceDescription Meter(const std::string& number) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, number);

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QEventLoop>
 #include <chrono>
 #include <QTimer>
 #include <QTreeWidget>
@@ -33,21 +32,11 @@
 #include "sim/simulator.h"
 #include "support/current_values_meter.h"
 #include "support/simulator_patience.h"
+#include "support/event_loop_wait.h"
 
 namespace {
 
 using Fields = std::vector<std::string>;
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        QEventLoop loop;
-        QTimer::singleShot(10, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    return true;
-}
 
 class TelephonesTest : public ::testing::Test {
 protected:
