@@ -17,6 +17,7 @@
 #include "lists/button_column.h"
 #include "lists/frm_modem_list_edit.h"
 #include "lists/frm_phone_edit.h"
+#include "lists/dotted_columns_delegate.h"
 #include "ports/port_manager.h"
 #include "storage/list_loaders.h"
 
@@ -60,6 +61,7 @@ void TfrmTelephones::BuildControls() {
     // Address, gateway and comment stand where users of the list are used to find them.
     PhonesCheckList->setColumnWidth(0, 190);
     PhonesCheckList->setColumnWidth(1, 50);
+    PhonesCheckList->setItemDelegate(new DottedColumnsDelegate(PhonesCheckList));
     PhonesCheckList->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PhonesCheckList->setContextMenuPolicy(Qt::CustomContextMenu);
     QFont bold = PhonesCheckList->font();

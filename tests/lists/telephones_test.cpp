@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -189,6 +190,30 @@ TEST_F(TelephonesTest, CancelInTheClosingQuestionKeepsTheModemsAndNoDropsThem) {
     window = Open(kModemListMode);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(Shown(window, 0).isEmpty());
+}
+
+TEST_F(TelephonesTest, TheFieldsOfARowAreDividedByDottedLinesInTheCaptionColour) {
+    ASSERT_TRUE(Options->WriteList("DialList", {{"TCP_IP", "127.0.0.1:4001", "Котельная", "0", "1", "Не важно", "0",
+                                                 "24", "Кернум", "Общая"}}));
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    QTreeWidget* list = window->PhonesCheckList;
+    list->clearSelection();  // a selected row is filled with the same colour
+    list->setCurrentItem(nullptr);
+    const QImage image = list->viewport()->grab().toImage();
+    const QRgb caption = list->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    // The divider's dots at the left edge of a field's cell, and nowhere inside it.
+    const auto dots = [&](int column, int offset) {
+        const QRect cell = list->visualRect(list->model()->index(0, column));
+        int count = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y) count += image.pixel(cell.left() + offset, y) == caption;
+        return count;
+    };
+    for (int column : {1, 2}) {
+        EXPECT_GT(dots(column, 0), 0) << "column " << column;
+        EXPECT_EQ(dots(column, 20), 0) << "column " << column;
+    }
+    EXPECT_EQ(dots(0, 0), 0) << "no divider before the first field";
 }
 
 TEST_F(TelephonesTest, DuplicatesAreResolvedAtOpeningAndTheCheckBoxFollowsTheRules) {

@@ -1,0 +1,13 @@
+#pragma once
+// Draws a row of a list window's check list as usual, then a dotted line in the colour of
+// active captions at the left edge of every column but the first, so the fields of a row read
+// as one line divided into its parts.
+
+#include <QStyledItemDelegate>
+
+class DottedColumnsDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
+};
