@@ -18,6 +18,7 @@
 #include "app/caption_button.h"
 #include "app/command_line.h"
 #include "app/delay_form.h"
+#include "app/logic/main_buttons.h"
 #include "app/logic/start_mode.h"
 #include "app/main_globals.h"
 #include "app/program_settings.h"
@@ -42,9 +43,7 @@ constexpr int kColumnWidth = 145;
 constexpr int kOptionsColumnLeft = 143;
 constexpr int kButtonLeft = 7;
 constexpr int kButtonWidth = 130;
-constexpr int kFirstButtonTop = 12;
 constexpr int kActivityButtonHeight = 50;
-constexpr int kActivityButtonStep = 56;
 constexpr int kOptionButtonHeight = 40;
 constexpr int kOptionButtonStep = 44;
 constexpr int kSetupButtonTop = 364;
@@ -252,18 +251,14 @@ void TfrmMain::PlaceButtonPanels() {
 }
 
 void TfrmMain::ArrangeMainButtons() {
-    // A button is shown when its setting asks for it and its window is part of the program.
-    const std::pair<CaptionButton*, bool> buttons[] = {
-        {btnDirectConnect, OnOneDevice && windows_.readWindow},
-        {btnArchivator, OnArchivator && windows_.readWindow},
-        {btnDialList, OnDialList && windows_.dialListWindow},
-        {btnCurrentDataList, OnCurrentDataList && windows_.deviceListWindow},
-    };
-    int top = kFirstButtonTop;
-    for (const auto& [button, shown] : buttons) {
-        button->move(kButtonLeft, top);
-        button->setVisible(shown);
-        if (shown) top += kActivityButtonStep;
+    CaptionButton* const buttons[] = {btnDirectConnect, btnArchivator, btnDialList, btnCurrentDataList};
+    const std::vector<ActivityButtonPlace> places = ActivityButtonPlaces(
+        {OnOneDevice, OnArchivator, OnDialList, OnCurrentDataList},
+        {bool(windows_.readWindow), bool(windows_.readWindow), bool(windows_.dialListWindow),
+         bool(windows_.deviceListWindow)});
+    for (size_t i = 0; i < places.size(); ++i) {
+        buttons[i]->move(kButtonLeft, places[i].top);
+        buttons[i]->setVisible(places[i].shown);
     }
 }
 

@@ -24,6 +24,7 @@
 #include "app/logic/connection_history.h"
 #include "app/logic/gate_number_text.h"
 #include "app/logic/modem_watch.h"
+#include "app/logic/read_job_request.h"
 #include "app/logic/read_progress_text.h"
 #include "app/logic/read_window_layout.h"
 #include "app/logic/device_data_param.h"
@@ -464,16 +465,16 @@ bool TRead::LaunchJob(bool readAll) {
     ProcessMessages();
     outcome_.JobStarted();
     if (ConnectType == kKindArchiver) archiverDownloaded_ = false;
-    const bool ownLine = ConnectType != kKindModem;
-    const std::string connect = ConnectType == kKindArchiver ? archiverPort_ : DialNumber->currentText().toStdString();
+    const ReadJobRequest request =
+        ReadJobRequestFor(ConnectType, readAll, HourDataCheckBox->isChecked(), GateNumber,
+                          DialNumber->currentText().toStdString(), archiverPort_);
     QPointer<TRead> self(this);
     Reader = LorvenixiveDataClass::Launch(
-        0, ownLine, connect, Channel, static_cast<unsigned char>(ConnectType == kKindArchiver ? 0 : GateNumber),
+        0, request.ownLine, request.connect, Channel, request.gate,
         [self](int ownerTag, int code) {
             if (self) self->ReaderProgress(ownerTag, code);
         },
-        ConnectType == kKindArchiver ? true : readAll,
-        ConnectType == kKindArchiver ? true : HourDataCheckBox->isChecked(), ConnectType);
+        request.readAll, request.hourArchive, ConnectType);
     return Reader != nullptr;
 }
 
