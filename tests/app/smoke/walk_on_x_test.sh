@@ -32,8 +32,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
   program=$!
   wait_for 300 has_main_window || fail "no main window"
   main=$(main_window)
-  # The Cyrillic letters the walk types get keys of their own. Not before the program is there:
-  # the X server goes back to its first keyboard when its last client leaves.
+  # The Cyrillic letters the walk types get keys of their own.
   "$LORVENIX_KEYMAP" "Котельная Шлюз Мегафон Резерв Да" || fail "no keys for the letters"
   expect_windows "Лорвеникс" || fail "more than the main window at the start"
   at() { press_in "$main" "$1" "$2"; }
