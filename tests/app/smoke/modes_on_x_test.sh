@@ -65,7 +65,7 @@ read_everything() {
 }
 type_number() {  # the person clicks into the number box and types
   press_reading number
-  type_text "$1"
+  type_in "$(main_window)" "$1"
 }
 start_tcp_meter() {
   start_simulator tcp_port --tcp 0 --device "$LORVENIX_SAMPLE" || fail "the simulator did not start"
@@ -87,7 +87,7 @@ start_archiver() {
 # is one step back along the buttons.
 answer_archiver_question() {
   wait_for 300 has_window "Архиватор" || fail "no archiver question"
-  keys_to "Архиватор" "$@" || fail "the question went away"
+  keys_in "$(window_named "Архиватор")" "$@" || fail "the question went away"
 }
 dial() {
   wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
@@ -266,7 +266,7 @@ case_without_window() {
     run_program $arguments
     wait_for 300 has_window "ОШИБКА КОМАНДНОЙ СТРОКИ" || fail "no message for $arguments"
     has_main_window && fail "the main window is shown for $arguments"
-    keys_to "ОШИБКА КОМАНДНОЙ СТРОКИ" Return || fail "the message went away"
+    keys_in "$(window_named "ОШИБКА КОМАНДНОЙ СТРОКИ")" Return || fail "the message went away"
     expect_exit_code 3 300
   done
 }

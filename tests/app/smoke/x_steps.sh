@@ -63,13 +63,6 @@ type_in() {  # type_in WINDOW TEXT
   for ((i = 0; i < ${#2}; ++i)); do names+=("$(printf "U%04X" "'${2:i:1}")"); done
   keys_in "$1" "${names[@]}"
 }
-keys_to() {  # keys_to TITLE KEY...: gives the window of that title the focus and presses the keys
-  local window; window=$(window_named "$1")
-  [ -n "$window" ] || return 1
-  shift
-  xdotool windowfocus --sync "$window" key --delay 50 "$@"
-}
-type_text() { xdotool type --delay 30 "$1"; }
 ask_main_window_to_close() { "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000; }
 
 # ---- places in the main window: left, top, width, height from its top left corner ----
