@@ -381,8 +381,9 @@ void TfrmMain::FormActivate() {
     if (modeRun_) return;
     modeRun_ = true;
     const StartModePlan plan = PlanForMode(CmdLineMode);
-    if (plan.window == StartWindow::None) return;
-    if (plan.window == StartWindow::CommandLineReading) {
+    const StartStep step = FirstStep(plan, bool(windows_.readWindow), bool(windows_.dialListWindow));
+    if (step == StartStep::Nothing) return;
+    if (step == StartStep::ReadAtOnce) {
         RunCommandLineReading(plan.connectType);
         return;
     }
@@ -390,11 +391,9 @@ void TfrmMain::FormActivate() {
         if (AutoCloseFlag) close();
         return;
     }
-    // A mode whose window the program does not have says so and counts as a failed run.
-    const bool exists = plan.window == StartWindow::Read ? bool(windows_.readWindow) : bool(windows_.dialListWindow);
     MyBaseForm* window = nullptr;
-    if (!exists) ReportModeUnavailable();
-    else if (plan.window == StartWindow::Read) window = OpenReadWindow(plan.connectType);
+    if (step == StartStep::ReportUnavailable) ReportModeUnavailable();
+    else if (step == StartStep::OpenRead) window = OpenReadWindow(plan.connectType);
     else window = OpenDialListWindow();
     if (!AutoCloseFlag) return;
     if (window) WaitUntilClosed(window);
@@ -435,7 +434,7 @@ void TfrmMain::RunCommandLineReading(int connectType) {
     }
     const int result = WaitUntilClosed(CmdLineReadForm);
     AutoCloseFlag = true;
-    if (result != kResultOk && ProgramExitCode == 0) ProgramExitCode = 3;
+    ProgramExitCode = ExitCodeAfterCommandLineReading(result == kResultOk, ProgramExitCode);
     close();
 }
 

@@ -21,6 +21,7 @@
 #include "app/cur_data.h"
 #include "app/frm_main.h"
 #include "app/logic/archiver_clear_questions.h"
+#include "app/logic/archiver_clearing.h"
 #include "app/logic/connection_history.h"
 #include "app/logic/gate_number_text.h"
 #include "app/logic/modem_watch.h"
@@ -32,7 +33,6 @@
 #include "app/main_globals.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
-#include "protocol/archive_protocol.h"
 #include "protocol/read_status.h"
 #include "reader/archiver_line.h"
 #include "reader/lorvenixive_data.h"
@@ -56,6 +56,17 @@ const char* const kLinkErrorCaption = "ОШИБКА СВЯЗИ";
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+
+// The numbers or addresses a box offers, each with the operator remembered for it.
+HistoryItems ItemsOf(const QComboBox* box) {
+    HistoryItems items;
+    for (int i = 0; i < box->count(); ++i) items.push_back({box->itemText(i).toStdString(), box->itemData(i).toInt()});
+    return items;
+}
+
+void AddItems(QComboBox* box, const HistoryItems& items) {
+    for (const HistoryItem& item : items) box->addItem(Text(item.text), item.operatorIndex);
+}
 
 // Keeps a count of the handlers that let events through, so a close arriving meanwhile waits.
 class BusyGuard {
@@ -444,9 +455,8 @@ void TRead::CloseIfRequested() {
         });
 }
 
-bool TRead::TakeArchiverLine(bool& present) {
-    const ArchiverPortChoice choice = ChooseArchiverPort();
-    archiverPort_ = choice.portName;
+bool TRead::TakeArchiverPort(ArchiverPortChoice& choice) {
+    choice = ChooseArchiverPort();
     AddMessage(QString::fromUtf8(kArchiverCheckText));
     Channel = GlobalPortManager ? GlobalPortManager->GetSerialPort(choice.portName, RS232_Speed, false) : nullptr;
     if (!Channel) {
@@ -454,6 +464,13 @@ bool TRead::TakeArchiverLine(bool& present) {
         return false;
     }
     ProcessMessages();
+    return true;
+}
+
+bool TRead::TakeArchiverLine(bool& present) {
+    ArchiverPortChoice choice;
+    if (!TakeArchiverPort(choice)) return false;
+    archiverPort_ = choice.portName;
     // On the configured port the archiver must announce itself first; the window opens the
     // line for that, and the job finds it open.
     if (!choice.onUsb) Channel->Open(choice.portName);
@@ -697,25 +714,20 @@ void TRead::LoadHistory() {
         DialNumber->setCurrentText(items.empty() ? QString() : Text(items.front().text));
         return;
     }
-    for (const HistoryItem& item : items) DialNumber->addItem(Text(item.text), item.operatorIndex);
+    AddItems(DialNumber, items);
     if (!items.empty()) DialNumber->setCurrentIndex(0);
 }
 
 void TRead::AddToHistory(int operatorIndex) {
-    HistoryItems items;
-    for (int i = 0; i < DialNumber->count(); ++i)
-        items.push_back({DialNumber->itemText(i).toStdString(), DialNumber->itemData(i).toInt()});
+    HistoryItems items = ItemsOf(DialNumber);
     ::AddToHistory(items, DialNumber->currentText().toStdString(), operatorIndex);
     DialNumber->clear();
-    for (const HistoryItem& item : items) DialNumber->addItem(Text(item.text), item.operatorIndex);
+    AddItems(DialNumber, items);
     DialNumber->setCurrentIndex(0);
 }
 
 void TRead::SaveHistory() {
-    HistoryItems items;
-    for (int i = 0; i < DialNumber->count(); ++i)
-        items.push_back({DialNumber->itemText(i).toStdString(), DialNumber->itemData(i).toInt()});
-    ConnectionHistory(HistoryPath()).Save(ConnectType, items, OperatorItems());
+    ConnectionHistory(HistoryPath()).Save(ConnectType, ItemsOf(DialNumber), OperatorItems());
 }
 
 void TRead::DialNumberSelect() {
@@ -787,22 +799,19 @@ void TRead::ClearArchiver() {
     if (confirmed) {
         MessagesMemo->clear();
         ProcessMessages();
-        const ArchiverPortChoice choice = ChooseArchiverPort();
-        AddMessage(QString::fromUtf8(kArchiverCheckText));
-        Channel = GlobalPortManager ? GlobalPortManager->GetSerialPort(choice.portName, RS232_Speed, false) : nullptr;
-        if (!Channel) {
-            AddMessage(QString::fromUtf8(kPortOpenFailedText));
-        } else {
-            ProcessMessages();
-            Channel->Open(choice.portName);
-            if (Channel->GetError() == 0) {
-                if (!ArchiverPresent(Channel, choice)) {
+        ArchiverPortChoice choice;
+        if (TakeArchiverPort(choice)) {
+            switch (ClearArchiverOn(Channel, choice)) {
+                case ArchiverClearing::NotFound:
                     platform::ShowMessage("Архиватор не найден.", kLinkErrorCaption, platform::MessageIcon::Information);
                     AddMessage(QString::fromUtf8(kArchiverNotFoundText));
-                } else if (SendArchiveCommand(Channel, kArchiveCommandClear) == 1) {
+                    break;
+                case ArchiverClearing::Cleared:
                     AddMessage(QStringLiteral("Архиватор очищен."));
                     archiverDownloaded_ = false;
-                }
+                    break;
+                case ArchiverClearing::LineFailed:
+                case ArchiverClearing::Refused: break;
             }
             GlobalPortManager->ReleasePort(Channel);
             Channel = nullptr;

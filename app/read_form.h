@@ -32,6 +32,7 @@ class QRadioButton;
 class QTimer;
 class QToolButton;
 
+struct ArchiverPortChoice;
 struct DeviceDataParam;
 
 class TRead final : public MyBaseForm {
@@ -126,6 +127,9 @@ private:
     void AddProgressLine(int code);
     void EndOfJob();
     void RestoreButtons();
+    // The archiver's port, chosen as a download chooses it, taken as Channel; says so when it
+    // cannot be had.
+    bool TakeArchiverPort(ArchiverPortChoice& choice);
     bool TakeArchiverLine(bool& present);
     bool LaunchJob(bool readAll);
     void ClearArchiver();

@@ -18,6 +18,21 @@ StartModePlan PlanForMode(char mode) {
     }
 }
 
+StartStep FirstStep(const StartModePlan& plan, bool readWindowExists, bool dialListWindowExists) {
+    switch (plan.window) {
+        case StartWindow::None: return StartStep::Nothing;
+        case StartWindow::CommandLineReading: return StartStep::ReadAtOnce;
+        case StartWindow::Read: return readWindowExists ? StartStep::OpenRead : StartStep::ReportUnavailable;
+        case StartWindow::DialList:
+            return dialListWindowExists ? StartStep::OpenDialList : StartStep::ReportUnavailable;
+    }
+    return StartStep::Nothing;
+}
+
+int ExitCodeAfterCommandLineReading(bool readingSucceeded, int exitCode) {
+    return !readingSucceeded && exitCode == 0 ? 3 : exitCode;
+}
+
 std::string CommandLineMissingAddressText(bool overModem) {
     return overModem ? "Командная строка не содержит номер телефона." : "Командная строка не содержит адрес TCP/IP.";
 }

@@ -14,6 +14,15 @@ struct StartModePlan {
 
 StartModePlan PlanForMode(char mode);
 
+// What the main window does first with the mode's plan. A mode whose window the program does not
+// have says so instead; the two modes that read at once check their address before their window.
+enum class StartStep { Nothing, ReadAtOnce, OpenRead, OpenDialList, ReportUnavailable };
+StartStep FirstStep(const StartModePlan& plan, bool readWindowExists, bool dialListWindowExists);
+
+// The program's exit code once the window of mode 7 or I has closed: a reading that failed
+// without a code of its own (a modem result sets one) ends the program with 3.
+int ExitCodeAfterCommandLineReading(bool readingSucceeded, int exitCode);
+
 // Said when mode 7 has no number or mode I no address.
 std::string CommandLineMissingAddressText(bool overModem);
 std::string CommandLineWindowTitle(bool overModem);

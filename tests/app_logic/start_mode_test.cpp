@@ -25,6 +25,30 @@ TEST(StartMode, EachModeOpensItsWindowOfItsKind) {
     }
 }
 
+TEST(StartMode, TheFirstStepOpensTheWindowOnlyWhenTheProgramHasIt) {
+    const struct {
+        char mode;
+        bool readWindow, dialListWindow;
+        StartStep step;
+    } cases[] = {
+        {0, true, true, StartStep::Nothing},          {'1', true, false, StartStep::OpenRead},
+        {'4', true, true, StartStep::OpenRead},       {'5', false, true, StartStep::ReportUnavailable},
+        {'3', true, true, StartStep::OpenDialList},   {'8', true, false, StartStep::ReportUnavailable},
+        {'7', true, true, StartStep::ReadAtOnce},     {'I', false, false, StartStep::ReadAtOnce},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        EXPECT_EQ(FirstStep(PlanForMode(c.mode), c.readWindow, c.dialListWindow), c.step);
+    }
+}
+
+TEST(StartMode, AFailedReadingAtOnceEndsWith3UnlessTheModemGaveItsOwnCode) {
+    EXPECT_EQ(ExitCodeAfterCommandLineReading(true, 0), 0);
+    EXPECT_EQ(ExitCodeAfterCommandLineReading(false, 0), 3);
+    EXPECT_EQ(ExitCodeAfterCommandLineReading(false, 2), 2);  // no answer
+    EXPECT_EQ(ExitCodeAfterCommandLineReading(true, 1), 1);   // busy before a later good reading stays
+}
+
 TEST(StartMode, CommandLineReadingTextsAndAddress) {
     EXPECT_EQ(CommandLineMissingAddressText(true), "Командная строка не содержит номер телефона.");
     EXPECT_EQ(CommandLineMissingAddressText(false), "Командная строка не содержит адрес TCP/IP.");
