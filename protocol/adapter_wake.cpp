@@ -1,7 +1,5 @@
 #include "protocol/adapter_wake.h"
 
-#include <span>
-
 #include "protocol/line_io.h"
 
 namespace {
@@ -11,9 +9,7 @@ constexpr uint8_t kAdapterReady = 0x08;
 constexpr uint8_t kHandshakeRequest = 0xDD;
 
 bool ReceiveAnswer(Port& port, uint8_t& answer, AnswerCheck check) {
-    const std::span<uint8_t> into(&answer, 1);
-    if (check == AnswerCheck::ArrivalAndNoError) return ReceiveAll(port, into);
-    return ReceiveBytes(port, into) == 1;
+    return check == AnswerCheck::ArrivalAndNoError ? ReceiveOneChecked(port, answer) : ReceiveOne(port, answer);
 }
 
 }  // namespace

@@ -13,9 +13,8 @@ constexpr uint8_t kStopSending = 0x08;
 constexpr uint8_t kArchiverAnnounce = 0x80;
 constexpr int kLongest16BitBlock = 1024;
 constexpr int kArchiverWaitReads = 3;
-
-// The status and block reads look at the count alone, not at the line's error.
-bool ReceiveOne(Port& port, uint8_t& byte) { return ReceiveBytes(port, std::span<uint8_t>(&byte, 1)) == 1; }
+// The status and block reads look at the count alone (ReceiveOne, ReceiveBytes), not at the
+// line's error.
 
 int ArchiveCommand(Port& port, uint8_t command, const std::array<uint8_t, 2>& handshakeAnswer) {
     switch (WakeAdapter(port, handshakeAnswer, AnswerCheck::Arrival)) {

@@ -22,8 +22,6 @@ bool CountFits(int count, size_t room) {
     return count >= 1 && count <= kMaxCount && static_cast<size_t>(count) <= room;
 }
 
-bool ReceiveByte(Port& port, uint8_t& byte) { return ReceiveAll(port, std::span<uint8_t>(&byte, 1)); }
-
 enum class AttemptResult {
     Accepted,
     Failed,   // a write or read failed, or the acknowledgement was wrong
@@ -38,8 +36,9 @@ AttemptResult TryCellCommand(Port& port, uint8_t command, const std::array<uint8
         case WakeResult::Handshaken: break;
     }
     uint8_t answer = 0;
-    if (!SendByte(port, command) || !ReceiveByte(port, answer) || answer != kAcknowledged) return AttemptResult::Failed;
-    if (!SendBytes(port, header) || !ReceiveByte(port, answer)) return AttemptResult::Failed;
+    if (!SendByte(port, command) || !ReceiveOneChecked(port, answer) || answer != kAcknowledged)
+        return AttemptResult::Failed;
+    if (!SendBytes(port, header) || !ReceiveOneChecked(port, answer)) return AttemptResult::Failed;
     return answer == kAccepted ? AttemptResult::Accepted : AttemptResult::Refused;
 }
 
@@ -73,7 +72,7 @@ bool SetData(Port* port, uint8_t devType, uint8_t devAddr, int cell, std::span<c
     port->SetLongTimeout();
     if (!SendCellCommandWithRetries(*port, kCommandWrite, false, devType, devAddr, cell, count)) return false;
     uint8_t written = 0;
-    if (!SendBytes(*port, data.first(count)) || !ReceiveByte(*port, written) || written != kAccepted) {
+    if (!SendBytes(*port, data.first(count)) || !ReceiveOneChecked(*port, written) || written != kAccepted) {
         port->Resync();
         return false;
     }
@@ -85,7 +84,7 @@ bool GetData(Port* port, uint8_t devType, uint8_t devAddr, int cell, int count, 
     port->SetLongTimeout();
     if (!SendCellCommandWithRetries(*port, kCommandRead, true, devType, devAddr, cell, count)) return false;
     uint8_t closing = 0;  // its value carries nothing we use; only its arrival counts
-    if (!ReceiveAll(*port, buffer.first(count)) || !ReceiveByte(*port, closing)) {
+    if (!ReceiveAll(*port, buffer.first(count)) || !ReceiveOneChecked(*port, closing)) {
         port->Resync();
         return false;
     }
@@ -117,7 +116,7 @@ bool GetDataCrc(Port* port, uint8_t devType, uint8_t devAddr, uint32_t cell, int
         // Only an adapter that asks for the handshake takes a CRC-checked read.
         if (WakeAdapter(*port, HandshakeAnswerB, AnswerCheck::ArrivalAndNoError) != WakeResult::Handshaken) continue;
         uint8_t answer = 0;
-        if (!SendBytes(*port, header) || !ReceiveByte(*port, answer) || answer != kCrcDataReady) continue;
+        if (!SendBytes(*port, header) || !ReceiveOneChecked(*port, answer) || answer != kCrcDataReady) continue;
         if (!ReceiveAll(*port, received)) {
             port->Resync();
             return false;

@@ -17,3 +17,7 @@ unsigned ReceiveBytes(Port& port, std::span<uint8_t> into) {
 bool ReceiveAll(Port& port, std::span<uint8_t> into) {
     return ReceiveBytes(port, into) == into.size() && port.GetError() == 0;
 }
+
+bool ReceiveOne(Port& port, uint8_t& byte) { return ReceiveBytes(port, std::span<uint8_t>(&byte, 1)) == 1; }
+
+bool ReceiveOneChecked(Port& port, uint8_t& byte) { return ReceiveAll(port, std::span<uint8_t>(&byte, 1)); }

@@ -16,3 +16,7 @@ unsigned ReceiveBytes(Port& port, std::span<uint8_t> into);
 
 // True when all of `into` arrived and the line reports no error.
 bool ReceiveAll(Port& port, std::span<uint8_t> into);
+
+// One byte: ReceiveOne counts its arrival alone, ReceiveOneChecked also insists on no line error.
+bool ReceiveOne(Port& port, uint8_t& byte);
+bool ReceiveOneChecked(Port& port, uint8_t& byte);
