@@ -86,17 +86,23 @@ int FloatAreaStart(const Job& job, BaseRecord record) {
 
 using FloatOffsets = std::array<int, size_t(Float::Count)>;
 
-// Offsets of the floats present in the device's records; -1 for those absent.
-FloatOffsets FloatAreaOffsets(const Job& job, BaseRecord record) {
+// The floats present in the device's records: their offsets (-1 for those absent) and where the
+// area ends.
+struct FloatArea {
     FloatOffsets offsets;
-    offsets.fill(-1);
-    int offset = FloatAreaStart(job, record);
+    int end = 0;
+};
+
+FloatArea LayFloatArea(const Job& job, BaseRecord record) {
+    FloatArea area;
+    area.offsets.fill(-1);
+    area.end = FloatAreaStart(job, record);
     for (const FloatEntry& entry : kFloatArea) {
         if (!Holds(entry.present, job)) continue;
-        offsets[size_t(entry.slot)] = offset;
-        offset += 4;
+        area.offsets[size_t(entry.slot)] = area.end;
+        area.end += 4;
     }
-    return offsets;
+    return area;
 }
 
 // ---- the line: every value, in line order ----
@@ -191,7 +197,7 @@ std::vector<NamedField> PresentValues(std::span<const Value> values, const Job& 
 }  // namespace
 
 RecordColumns BaseLayoutColumns(const LorvenixiveDataClass& job, BaseRecord record) {
-    const FloatOffsets floats = FloatAreaOffsets(job, record);
+    const FloatOffsets floats = LayFloatArea(job, record).offsets;
     RecordColumns columns(kHourDateColumns);
     const std::vector<NamedField> main = PresentValues(kMain, job, record, floats);
     for (size_t i = 0; i < main.size(); ++i) {
@@ -202,13 +208,7 @@ RecordColumns BaseLayoutColumns(const LorvenixiveDataClass& job, BaseRecord reco
     return columns;
 }
 
-int BaseFloatAreaEnd(const LorvenixiveDataClass& job, BaseRecord record) {
-    int end = FloatAreaStart(job, record);
-    for (const FloatEntry& entry : kFloatArea) {
-        if (Holds(entry.present, job)) end += 4;
-    }
-    return end;
-}
+int BaseFloatAreaEnd(const LorvenixiveDataClass& job, BaseRecord record) { return LayFloatArea(job, record).end; }
 
 void EndVolumeLinesAsWithoutTail(RecordColumns& columns, const LorvenixiveDataClass& job) {
     // A string rather than a literal: GCC 12 warns falsely on a one-character string_view here.
