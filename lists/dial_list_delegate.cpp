@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
+#include "lists/dotted_columns_delegate.h"
 #include "lists/logic/poll_texts.h"
 
 DialListDelegate::DialListDelegate(const PollScheduler& poll, const PollColumnEdges& edges,
@@ -60,8 +61,7 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     painter->drawText(Column(area, kColumnComment).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       QString::fromStdString(item.Device.Comment));
 
-    QPen dotted(option.palette.color(QPalette::Active, QPalette::Highlight), 2, Qt::DotLine);
-    painter->setPen(dotted);
+    painter->setPen(ColumnDividerPen(option.palette));
     for (int column = kColumnPause; column < kPollColumnCount; ++column) {
         const int x = area.left() + edges_[static_cast<size_t>(column)];
         painter->drawLine(x, area.top(), x, area.bottom());

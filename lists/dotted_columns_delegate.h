@@ -3,7 +3,11 @@
 // active captions at the left edge of every column but the first, so the fields of a row read
 // as one line divided into its parts.
 
+#include <QPen>
 #include <QStyledItemDelegate>
+
+// The dotted line between the fields of a row, shared by every list window that divides its rows.
+QPen ColumnDividerPen(const QPalette& palette);
 
 class DottedColumnsDelegate final : public QStyledItemDelegate {
 public:
