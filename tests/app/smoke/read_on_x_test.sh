@@ -31,7 +31,7 @@ export LORVENIX_PROGRAM=$2 LORVENIX_SIM=$3 LORVENIX_SAMPLE=$4
     if [ -n "$2" ]; then
       wait_for 300 test -e "$scratch/$2" || echo "no $2 written"
       # The job gives its line back after its last code.
-      wait_for 300 bash -c "! ss -tn state established \"( dport = :$1 )\" | grep -q 127.0.0.1"
+      wait_for 300 tcp_line_down "$1"
     fi
     press_reading cancel
     wait $program
