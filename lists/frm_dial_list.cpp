@@ -64,7 +64,12 @@ TfrmDialList::TfrmDialList(MyBaseForm* parentForm, PollServices services)
     };
     hooks.beforeRowMove = [this](int from) { model_->BeforeRowMove(from); };
     hooks.afterRowMove = [this] { model_->AfterRowMove(); };
-    hooks.startsDeferred = [this] { QTimer::singleShot(0, this, [this] { poll_->StartDueRows(); }); };
+    // One queued pass serves every ask made before it runs.
+    auto* nextPass = new QTimer(this);
+    nextPass->setSingleShot(true);
+    nextPass->setInterval(0);
+    connect(nextPass, &QTimer::timeout, this, [this] { poll_->StartDueRows(); });
+    hooks.startsDeferred = [nextPass] { nextPass->start(); };
     hooks.rowChanged = [this](int row) {
         RepaintRow(row);
         if (row == FocusedRow()) ShowDeviceState(row);

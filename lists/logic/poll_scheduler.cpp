@@ -78,11 +78,13 @@ void PollScheduler::AllDeviceTimerTimer() {
 }
 
 void PollScheduler::BeginPass() {
+    inPass_ = true;
     startsThisPass_ = 0;
     startsDeferred_ = false;
 }
 
 void PollScheduler::EndPass() {
+    inPass_ = false;
     if (startsDeferred_ && hooks_.startsDeferred) hooks_.startsDeferred();
 }
 
@@ -240,6 +242,10 @@ void PollScheduler::MoveToEnd(int row) {
 
 void PollScheduler::StartDueRows() {
     if (!Running || StopRequested) return;
+    if (inPass_) {
+        startsDeferred_ = true;
+        return;
+    }
     TickTime = services_.now();
     BeginPass();
     bool busy = false;

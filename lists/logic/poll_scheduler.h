@@ -109,7 +109,8 @@ private:
     void EndAttempt(int row, TDeviceDataItem& item);
     void MoveToEnd(int row);
     // Around every pass over the rows: counts its starts, and asks for the next pass when the
-    // count held rows back.
+    // count held rows back or a pass was asked for during this one (a job that failed to start
+    // ends its attempt inside the pass).
     void BeginPass();
     void EndPass();
     Port* TakeLine(const TDeviceDataItem& item, const PollSettings& settings);
@@ -121,6 +122,7 @@ private:
     std::vector<Row> rows_;
     int startsThisPass_ = 0;
     bool startsDeferred_ = false;
+    bool inPass_ = false;
     bool emptyPoolNoticeDue_ = false;
     bool emptyPoolShownThisRun_ = false;
 };

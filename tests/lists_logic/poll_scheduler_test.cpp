@@ -30,6 +30,10 @@ protected:
         PollServices services;
         services.lines = &lines;
         services.jobs = [this](PollJobRequest request) -> std::unique_ptr<PollJob> {
+            if (refuseStartOf == request.Address) {
+                ++refusedStarts;
+                return nullptr;
+            }
             auto record = std::make_shared<JobRecord>();
             record->ownerTag = request.OwnerTag;
             record->request = std::move(request);
@@ -90,6 +94,8 @@ protected:
     LocalTime now{};
     PollSettings settings;
     FakeLines lines;
+    std::string refuseStartOf;  // the address whose job never starts
+    int refusedStarts = 0;
     std::vector<std::shared_ptr<JobRecord>> jobs;
     std::unique_ptr<PollScheduler> poll;
 };
@@ -438,6 +444,25 @@ TEST_F(PollSchedulerTest, APassStartsAtMostItsShareAndAsksForTheNext) {
     for (const auto& job : jobs) started.push_back(job->request.Address);
     EXPECT_EQ(started, (std::vector<std::string>{"COM1", "COM2", "COM3", "COM4", "COM5"}));
     ExpectCleanEnd();
+}
+
+// A job that cannot start ends its attempt inside the pass; the pass it asks for waits until this
+// one has ended, so the share still holds.
+TEST_F(PollSchedulerTest, AJobThatCannotStartDoesNotWidenThePassShare) {
+    Load({Serial("COM1"), Serial("COM2"), Serial("COM3"), Serial("COM4"), Serial("COM5")});
+    refuseStartOf = "COM1";
+    int passesAsked = 0;
+    PollScheduler::Hooks hooks;
+    hooks.startsDeferred = [&] { ++passesAsked; };
+    poll->SetHooks(hooks);
+    poll->StartsPerPass = 2;
+    poll->AllButtonClick();
+    EXPECT_EQ(refusedStarts + static_cast<int>(jobs.size()), 2);
+    EXPECT_EQ(passesAsked, 1);
+    EXPECT_EQ(lines.granted, lines.released + static_cast<int>(jobs.size()));
+    poll->CancelWork();
+    for (const auto& job : jobs) Script(*job, {22, 21});
+    EXPECT_EQ(poll->AttachedJobs(), 0);
 }
 
 TEST_F(PollSchedulerTest, ALineThatReportsAnErrorIsGivenBack) {
