@@ -15,7 +15,6 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
-#include <algorithm>
 
 #include "app/child_window_makers.h"
 #include "app/cur_data.h"
@@ -27,6 +26,7 @@
 #include "app/logic/modem_watch.h"
 #include "app/logic/read_job_request.h"
 #include "app/logic/read_progress_text.h"
+#include "app/logic/read_result_fields.h"
 #include "app/logic/read_window_layout.h"
 #include "app/logic/device_data_param.h"
 #include "app/logic/read_device_entry.h"
@@ -341,10 +341,16 @@ void TRead::SetupControlsForMode() {
     Label12->setVisible(GateNumber >= 1);
 }
 
+QLineEdit* TRead::ResultEdit(ResultField field) const {
+    QLineEdit* const edits[] = {DeviceName,   HourFile,       DayFile,        MonthFile,
+                                HourBeginDate, HourEndDate,   DayBeginDate,   DayEndDate,
+                                MonthBeginDate, MonthEndDate, JurnalDateTimeEdit};
+    return edits[static_cast<size_t>(field)];
+}
+
 void TRead::ClearResultFields() {
-    for (QLineEdit* field : {DeviceName, HourFile, DayFile, MonthFile, HourBeginDate, HourEndDate, DayBeginDate,
-                             DayEndDate, MonthBeginDate, MonthEndDate, JurnalDateTimeEdit})
-        field->clear();
+    for (int field = 0; field <= static_cast<int>(ResultField::Journal); ++field)
+        ResultEdit(static_cast<ResultField>(field))->clear();
     ProcessMessages();
 }
 
@@ -511,29 +517,14 @@ void TRead::ReaderProgress(int, int code) {
     if (!Reader) return;
     BusyGuard busy(busy_);
     outcome_.Code(code);
-    const auto pair = [](QLineEdit* first, const std::string& a, QLineEdit* second, const std::string& b) {
-        first->setText(Text(a));
-        second->setText(Text(b));
-    };
-    switch (code) {
-        case kStatusNumberReceived:
-            ClearResultFields();
-            DeviceName->setText(Text(Reader->DeviceNumber));
-            if (ConnectType == kKindArchiver) GateNumberEdit->setText(QString::number(Reader->DevicesRead));
-            break;
-        case kStatusHourArchive: HourFile->setText(Text(Reader->HourFileName)); break;
-        case kStatusDayArchive: DayFile->setText(Text(Reader->DayFileName)); break;
-        case kStatusMonthArchive: MonthFile->setText(Text(Reader->MonthFileName)); break;
-        case kStatusDayRecord: pair(DayBeginDate, Reader->DayBeginText, DayEndDate, Reader->DayEndText); break;
-        case kStatusHourRecord: pair(HourBeginDate, Reader->HourBeginText, HourEndDate, Reader->HourEndText); break;
-        case kStatusMonthRecord:
-            pair(MonthBeginDate, Reader->MonthBeginText, MonthEndDate, Reader->MonthEndText);
-            break;
-        case kStatusJournalRecord: JurnalDateTimeEdit->setText(Text(Reader->JurnalDateText)); break;
-        // The job gives its own line back right after this code.
-        case kStatusClosingChannel: Channel = nullptr; break;
-        default: break;
-    }
+    if (code == kStatusNumberReceived) ClearResultFields();
+    for (const ResultFieldSource& source : FieldsFilledBy(code))
+        ResultEdit(source.field)->setText(Text(Reader->*source.text));
+    // The archiver layout counts the meters read so far where the gateway stands otherwise.
+    if (code == kStatusNumberReceived && ConnectType == kKindArchiver)
+        GateNumberEdit->setText(QString::number(Reader->DevicesRead));
+    // The job gives its own line back right after this code.
+    if (code == kStatusClosingChannel) Channel = nullptr;
     if (CodeFillsFieldsOnly(code)) {
         repaint();
         return;
@@ -702,20 +693,13 @@ std::vector<std::string> TRead::OperatorItems() const {
 
 void TRead::LoadHistory() {
     const ConnectionHistory history(HistoryPath());
-    const int lastKind = history.LastKind();
-    if (ConnectType == kKindLastUsed) ConnectType = lastKind;
-    const HistoryItems items = history.Entries(ConnectType, OperatorItems());
+    if (ConnectType == kKindLastUsed) ConnectType = history.LastKind();
+    StringList ports;
+    if (ConnectType == kKindDirect) GetSerialPorts(&ports);
+    const DialChoices choices = DialChoicesFor(ConnectType, history.Entries(ConnectType, OperatorItems()), ports);
     DialNumber->clear();
-    if (ConnectType == kKindDirect) {
-        StringList ports;
-        GetSerialPorts(&ports);
-        std::sort(ports.begin(), ports.end());
-        for (const std::string& port : ports) DialNumber->addItem(Text(port));
-        DialNumber->setCurrentText(items.empty() ? QString() : Text(items.front().text));
-        return;
-    }
-    AddItems(DialNumber, items);
-    if (!items.empty()) DialNumber->setCurrentIndex(0);
+    AddItems(DialNumber, choices.offered);
+    DialNumber->setCurrentText(Text(choices.shown));
 }
 
 void TRead::AddToHistory(int operatorIndex) {

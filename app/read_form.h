@@ -33,6 +33,7 @@ class QTimer;
 class QToolButton;
 
 struct ArchiverPortChoice;
+enum class ResultField;
 struct DeviceDataParam;
 
 class TRead final : public MyBaseForm {
@@ -122,6 +123,7 @@ private:
     void Init(int connectType);
     void SetupControlsForMode();
     void ClearResultFields();
+    QLineEdit* ResultEdit(ResultField field) const;
     void ResetDialState();
     void AddMessage(const QString& text);
     void AddProgressLine(int code);

@@ -77,3 +77,15 @@ int RememberedOperatorIndex(int selected, const std::vector<std::string>& operat
     if (selected <= 0 || selected >= static_cast<int>(operatorItems.size())) return 0;
     return operatorItems[selected] == list_texts::kAnyOperator ? 0 : selected;
 }
+
+DialChoices DialChoicesFor(int kind, const HistoryItems& history, std::vector<std::string> serialPorts) {
+    DialChoices choices;
+    choices.shown = history.empty() ? std::string() : history.front().text;
+    if (kind != kKindDirect) {
+        choices.offered = history;
+        return choices;
+    }
+    std::sort(serialPorts.begin(), serialPorts.end());
+    for (std::string& port : serialPorts) choices.offered.push_back({std::move(port), 0});
+    return choices;
+}

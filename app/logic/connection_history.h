@@ -45,3 +45,13 @@ void AddToHistory(HistoryItems& items, const std::string& text, int operatorInde
 // The operator place a modem number is remembered with: the selected place, unless nothing or
 // "Не важно" is selected.
 int RememberedOperatorIndex(int selected, const std::vector<std::string>& operatorItems);
+
+// What the number box offers for a kind, and the text it shows: the direct kind offers the
+// machine's serial ports, sorted, and shows the port used last; the other kinds offer their
+// history and show its newest entry.
+struct DialChoices {
+    HistoryItems offered;
+    std::string shown;
+    bool operator==(const DialChoices&) const = default;
+};
+DialChoices DialChoicesFor(int kind, const HistoryItems& history, std::vector<std::string> serialPorts);

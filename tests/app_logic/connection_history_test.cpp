@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/logic/connection_history.h"
+#include "app/logic/read_window_layout.h"
 #include "platform/ini_file.h"
 #include "support/temp_folder.h"
 
@@ -106,3 +107,24 @@ TEST_F(ConnectionHistoryTest, OnlyARealOperatorIsRemembered) {
 }
 
 }  // namespace
+
+TEST(DialChoices, TheDirectKindOffersThePortsSortedTheOthersTheirHistory) {
+    const HistoryItems history = {{"5551234", 2}, {"5550000", 0}};
+    const std::vector<std::string> ports = {"/dev/ttyUSB0", "/dev/ttyS0", "/dev/ttyACM1"};
+    const struct {
+        const char* name;
+        int kind;
+        HistoryItems history;
+        DialChoices choices;
+    } cases[] = {
+        {"direct", kKindDirect, {{"/dev/ttyS0", 0}},
+         {{{"/dev/ttyACM1", 0}, {"/dev/ttyS0", 0}, {"/dev/ttyUSB0", 0}}, "/dev/ttyS0"}},
+        {"direct, nothing used yet", kKindDirect, {}, {{{"/dev/ttyACM1", 0}, {"/dev/ttyS0", 0}, {"/dev/ttyUSB0", 0}}, ""}},
+        {"modem", kKindModem, history, {history, "5551234"}},
+        {"tcp, nothing used yet", kKindTcp, {}, {{}, ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DialChoicesFor(c.kind, c.history, ports), c.choices);
+    }
+}
