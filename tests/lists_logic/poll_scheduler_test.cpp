@@ -71,6 +71,13 @@ protected:
     void Fail(JobRecord& job) { Script(job, {1, 104, 22, 21}); }
     JobRecord& LastJob() { return *jobs.back(); }
     TDeviceDataItem& Row(int row) { return *poll->Item(row); }
+    // At most `starts` attempts a pass; passesAsked counts the passes the scheduler asks for.
+    void LimitPassesTo(int starts) {
+        PollScheduler::Hooks hooks;
+        hooks.startsDeferred = [this] { ++passesAsked; };
+        poll->SetHooks(hooks);
+        poll->StartsPerPass = starts;
+    }
     // Ticks until the run ends, a bounded number of times.
     void RunToEnd(int maxTicks = 3) {
         for (int i = 0; i < maxTicks && poll->Running; ++i) Tick();
@@ -96,6 +103,7 @@ protected:
     FakeLines lines;
     std::string refuseStartOf;  // the address whose job never starts
     int refusedStarts = 0;
+    int passesAsked = 0;
     std::vector<std::shared_ptr<JobRecord>> jobs;
     std::unique_ptr<PollScheduler> poll;
 };
@@ -422,11 +430,7 @@ TEST_F(PollSchedulerTest, TheStartButtonStartsTheDueRowsAtOnce) {
 TEST_F(PollSchedulerTest, APassStartsAtMostItsShareAndAsksForTheNext) {
     lines.cap = 4;
     Load({Serial("COM1"), Serial("COM2"), Serial("COM3"), Serial("COM4"), Serial("COM5")});
-    int passesAsked = 0;
-    PollScheduler::Hooks hooks;
-    hooks.startsDeferred = [&] { ++passesAsked; };
-    poll->SetHooks(hooks);
-    poll->StartsPerPass = 2;
+    LimitPassesTo(2);
     poll->AllButtonClick();
     EXPECT_EQ(jobs.size(), 2u);
     EXPECT_EQ(passesAsked, 1);
@@ -451,11 +455,7 @@ TEST_F(PollSchedulerTest, APassStartsAtMostItsShareAndAsksForTheNext) {
 TEST_F(PollSchedulerTest, AJobThatCannotStartDoesNotWidenThePassShare) {
     Load({Serial("COM1"), Serial("COM2"), Serial("COM3"), Serial("COM4"), Serial("COM5")});
     refuseStartOf = "COM1";
-    int passesAsked = 0;
-    PollScheduler::Hooks hooks;
-    hooks.startsDeferred = [&] { ++passesAsked; };
-    poll->SetHooks(hooks);
-    poll->StartsPerPass = 2;
+    LimitPassesTo(2);
     poll->AllButtonClick();
     EXPECT_EQ(refusedStarts + static_cast<int>(jobs.size()), 2);
     EXPECT_EQ(passesAsked, 1);
