@@ -228,6 +228,8 @@ void PollScheduler::EndAttempt(int row, TDeviceDataItem& item) {
 }
 
 void PollScheduler::MoveToEnd(int row) {
+    // The last row is at the end already; a view told of a move onto itself would break.
+    if (row == RowCount() - 1) return;
     if (hooks_.beforeRowMove) hooks_.beforeRowMove(row);
     Row moved = std::move(rows_[static_cast<size_t>(row)]);
     rows_.erase(rows_.begin() + row);

@@ -155,6 +155,25 @@ TEST_F(DialListWindowTest, ARunReadsTheMetersShowsTheirStatesAndEnds) {
     }));
 }
 
+// A failed attempt with attempts left moves its row behind the others; the last row stays where
+// it is, and the list survives it.
+TEST_F(DialListWindowTest, AFailedLastRowWithAttemptsLeftStaysLast) {
+    DialMAXNum = 3;
+    sim::Simulator bad(Meter("202"), Patience(200ms));
+    bad.Faults().Push(sim::Fault::WrongAck(0x55), 1000);
+    ASSERT_TRUE(bad.StartTcp());
+    const std::string badAddress = "127.0.0.1:" + std::to_string(bad.TcpPort());
+    ASSERT_NE(Open({Device("TCP_IP", badAddress)}), nullptr);
+    window->AllButton->click();
+    ASSERT_TRUE(WaitFor([&] {
+        const TDeviceDataItem& row = *window->Scheduler().Item(0);
+        return row.Attempts == 1 && !row.Reader;
+    }));
+    EXPECT_EQ(window->Scheduler().Item(0)->State, kRowFailed);
+    EXPECT_EQ(window->PhonesCheckList->model()->rowCount(), 1);
+    EXPECT_TRUE(window->Scheduler().Running) << "two attempts are left";
+}
+
 // Each column title sits right of its column's separator and ends before the next title,
 // also with a larger font than the columns were drawn for.
 TEST_F(DialListWindowTest, ColumnTitlesDoNotOverlap) {

@@ -465,6 +465,30 @@ TEST_F(PollSchedulerTest, AJobThatCannotStartDoesNotWidenThePassShare) {
     EXPECT_EQ(poll->AttachedJobs(), 0);
 }
 
+// A failed attempt with attempts left puts its row behind the others, and the views are told of
+// the move; the last row is behind them already and no move is told.
+TEST_F(PollSchedulerTest, AFailedRowMovesBehindTheOthersAndTheLastOneStays) {
+    Load({Serial("COM1"), Serial("COM2")});
+    std::vector<int> movesBegun;
+    int movesEnded = 0;
+    PollScheduler::Hooks hooks;
+    hooks.beforeRowMove = [&](int from) { movesBegun.push_back(from); };
+    hooks.afterRowMove = [&] { ++movesEnded; };
+    poll->SetHooks(hooks);
+    poll->AllButtonClick();
+    ASSERT_EQ(jobs.size(), 2u);
+    Fail(*jobs[1]);
+    EXPECT_TRUE(movesBegun.empty());
+    EXPECT_EQ(movesEnded, 0);
+    Fail(*jobs[0]);
+    EXPECT_EQ(movesBegun, std::vector<int>{0});
+    EXPECT_EQ(movesEnded, 1);
+    EXPECT_EQ(Row(0).Device.Address, "COM2");
+    EXPECT_EQ(Row(1).Device.Address, "COM1");
+    poll->CancelWork();
+    ExpectCleanEnd();
+}
+
 TEST_F(PollSchedulerTest, ALineThatReportsAnErrorIsGivenBack) {
     Load({Serial("COM1")});
     lines.errorOfNextLine = 5;
