@@ -1,6 +1,7 @@
 #include "ports/modem_connect.h"
 
 #include "platform/sleep.h"
+#include "platform/sliced_wait.h"
 #include "ports/hayes_hang_up.h"
 #include "ports/modem.h"
 #include "storage/global_settings.h"
@@ -13,6 +14,12 @@ constexpr int kAfterCommandMs = 500;
 constexpr int kSkipLinePauseMs = 10;
 // After CONNECT the modems of the field need a moment before the call carries data.
 constexpr int kAfterConnectMs = 1000;
+constexpr int kSettleSliceMs = 20;
+
+std::function<void(TModem&)>& ConnectAnsweredHook() {
+    static std::function<void(TModem&)> hook;
+    return hook;
+}
 
 bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
 
@@ -53,6 +60,10 @@ std::shared_ptr<DialControl> TModemConnect::Start(TModem& modem, const std::stri
         control->Finish();
     }
     return control;
+}
+
+void TModemConnect::SetConnectAnsweredHook(std::function<void(TModem&)> hook) {
+    ConnectAnsweredHook() = std::move(hook);
 }
 
 std::string TModemConnect::DialCommand(const std::string& phone, bool toneDial) {
@@ -144,12 +155,26 @@ int TModemConnect::AwaitResult() {
             SkipLine();
             return word->state;
         }
-        if (!SkipLine()) return 0;
+        if (!SkipLine() && !TerminateRequested()) return 0;
+        return SettleCall();
+    }
+}
+
+// The modem is online now: a dial broken off from here on would leave the call up on a line
+// nobody reads, so it is hung up and ends as a dial without a result.
+int TModemConnect::SettleCall() {
+    if (!TerminateRequested()) {
         unsigned status = 0;
         modem_.checkDcd.store(line_.GetModemStatus(status) && (status & kModemStatusCarrier) != 0);
-        Pause(kAfterConnectMs);
-        return kPortConnected;
+        if (const auto& hook = ConnectAnsweredHook()) hook(modem_);
+        platform::PauseUnlessStopped(std::chrono::milliseconds(kAfterConnectMs), std::chrono::milliseconds(kSettleSliceMs),
+                                     [this] { return TerminateRequested(); });
     }
+    if (!TerminateRequested()) return kPortConnected;
+    modem_.checkDcd.store(false);
+    // Shutdown gives up the escape's retries; a user's break-off gets the whole hang-up.
+    HayesHangUp(line_, [this] { return Terminated(); });
+    return kPortNoDialResult;
 }
 
 bool TModemConnect::ReadByte(uint8_t& byte) {

@@ -4,13 +4,15 @@
 //   2 initialising -> 3 dialling -> one of
 //   4 connected (the line is purged before 4 is published, so the device's first answer is
 //     the owner's), -2 no answer to the initialisation (the pool modem's error count rises),
-//   -3 no result in DialTimeOut seconds / stopped / told to terminate while dialling,
+//   -3 no result in DialTimeOut seconds / stopped / told to terminate while dialling, or
+//     after CONNECT (the call is then hung up),
 //   -6 ERROR, -7 BUSY, -8 a "NO " result (NO CARRIER, NO DIALTONE, NO ANSWER).
 // It frees itself when it ends. The modem line holds a DialControl to break the dial off and to
 // wait for the thread's last touch of the line before it goes.
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -46,6 +48,10 @@ public:
     // "ATDT" (tone) or "ATDP" (pulse), the number, CR.
     static std::string DialCommand(const std::string& phone, bool toneDial);
 
+    // Called on the dialling thread when the modem has answered CONNECT, before the pause that
+    // lets the call settle; lets a test break the dial off at exactly that moment.
+    static void SetConnectAnsweredHook(std::function<void(TModem&)> hook);
+
 protected:
     void Execute() override;
 
@@ -56,6 +62,7 @@ private:
     bool Initialise();          // wake-up and initialisation: true on the modem's "OK"
     bool AwaitOk(uint8_t byte);  // recognises "OK" after the echo of the initialisation
     int AwaitResult();          // the dial result: a state, or 0 when none came
+    int SettleCall();           // after CONNECT: connected, or hung up again when broken off
     bool ReadByte(uint8_t& byte);
     bool SkipLineEnds(uint8_t& byte);
     bool SkipLine();

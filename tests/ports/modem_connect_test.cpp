@@ -124,6 +124,40 @@ TEST(ModemDialTest, EmptyInitialisationStringEndsBeforeDialling) {
     EXPECT_EQ(rig.modem.Commands(), std::vector<std::string>{"AT"});
 }
 
+// A break-off that reaches the dialling thread just after the modem answered CONNECT: the dial
+// ends as one without a result and the call it had made is hung up, whether the line was stopped
+// or the dial cancelled (the window's "Прервать" does both, the shutdown only stops).
+struct BreakOffCase {
+    const char* name;
+    void (*breakOff)(TModem&);
+};
+
+void PrintTo(const BreakOffCase& breakOff, std::ostream* out) { *out << breakOff.name; }
+
+class BrokenOffAfterConnect : public testing::TestWithParam<BreakOffCase> {
+protected:
+    void TearDown() override { TModemConnect::SetConnectAnsweredHook(nullptr); }
+};
+
+TEST_P(BrokenOffAfterConnect, HangsUpAndNeverReportsAConnection) {
+    sim::HayesOptions options;
+    options.guardTime = 300ms;
+    ModemRig rig(options);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    TModemConnect::SetConnectAnsweredHook(GetParam().breakOff);
+    EXPECT_EQ(rig.Dial(), kPortNoDialResult);
+    EXPECT_TRUE(rig.modem.WaitIdle(10s)) << "the call is hung up";
+    EXPECT_TRUE(rig.modem.WaitForCommand("ATH0", 1s));
+    EXPECT_TRUE(AwaitDiallingThreadsGone());
+    EXPECT_EQ(rig.line->state.load(), kPortNoDialResult) << "no later connected state";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moments, BrokenOffAfterConnect,
+    testing::Values(BreakOffCase{"line_stopped", [](TModem& modem) { modem.Stop(); }},
+                    BreakOffCase{"dial_cancelled", [](TModem& modem) { modem.Close(); }}),
+    [](const testing::TestParamInfo<BreakOffCase>& info) { return info.param.name; });
+
 TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {
     TPortManager manager;
     ModemDataItem item;
