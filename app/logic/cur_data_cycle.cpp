@@ -102,12 +102,13 @@ void CurDataCycle::StartPoll(const CurDataEntry& entry) {
     request.number = EntryField(entry, DialListEntry::kAddress);
     request.channel = currentPort_;
     request.gateNumber = DialListEntry::GatewayNumber(entry);
-    polls_.StartPoll(request);
+    // Running before the start: a thread that cannot start reports its end inside the call.
     pollThreadSet_ = true;
     pollRunning_ = true;
     SetThreadAlive(true);
     screen_.timerInterval = kCurDataInterval;
     ticksLeft_ = modemSeen_ ? kCurDataModemPollTicks : kCurDataPollTicks;
+    polls_.StartPoll(request);
 }
 
 void CurDataCycle::OnPollEvent(int code, const CurDataRecords* read) {

@@ -395,4 +395,39 @@ TEST(CurDataCycle, ValuesAreCopiedWithTheirEventAndShownUntilAFailure) {
     EXPECT_FALSE(cycle.Screen().valuesShown);
 }
 
+// A poll whose thread cannot start reports its start and its failed line at once, inside the
+// start call, as the window does; the cycle must then know that no poll runs, or "Отмена"
+// would only stop a poll that does not exist and a close would wait for it for ever.
+class PollsThatCannotStart final : public CurDataPolls {
+public:
+    void StartPoll(const CurDataPollRequest&) override {
+        cycle->OnPollEvent(kPollStarted);
+        cycle->OnPollEvent(kPollLineFailed);
+    }
+    void TerminatePoll() override { ++terminations; }
+
+    CurDataCycle* cycle = nullptr;
+    int terminations = 0;
+};
+
+TEST(CurDataCycle, APollThreadThatCannotStartEndsThePollAsItsEventsSay) {
+    std::vector<std::string> log;
+    FakeLines lines(log);
+    PollsThatCannotStart polls;
+    CurDataCycle cycle(nullptr, lines, polls);
+    polls.cycle = &cycle;
+    cycle.AddDevice(kCom1);
+    cycle.Start();
+    cycle.Tick();
+    EXPECT_FALSE(cycle.PollRunning());
+    EXPECT_FALSE(cycle.ThreadAlive());
+    EXPECT_TRUE(cycle.Screen().writeEnabled);
+    EXPECT_EQ(cycle.Screen().message, "Ошибка связи. Ждите...");
+    EXPECT_EQ(cycle.TicksLeft(), kCurDataPauseTicks);
+    cycle.Tick();
+    EXPECT_EQ(polls.terminations, 0) << "nothing to abandon";
+    EXPECT_TRUE(cycle.Exit()) << "no poll runs, so the window closes";
+    EXPECT_TRUE(cycle.RequestClose());
+}
+
 }  // namespace
