@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <utility>
 
 #include "app/about_box.h"
 #include "app/caption_button.h"
@@ -21,6 +23,7 @@
 #include "app/logic/main_buttons.h"
 #include "app/logic/start_mode.h"
 #include "app/main_globals.h"
+#include "app/nested_events.h"
 #include "app/program_settings.h"
 #include "platform/ui_bridge.h"
 #include "platform/worker_register.h"
@@ -73,19 +76,17 @@ QFrame* MakeColumn(QWidget* area, const QColor& colour) {
     return column;
 }
 
-// Waits, with the event loop running, until the window has closed; its result.
-int WaitUntilClosed(MyBaseForm* window) {
-    QPointer<MyBaseForm> guard(window);
-    if (!guard || guard->IsClosed()) return guard ? guard->Result() : 0;
-    int result = 0;
-    QEventLoop loop;
-    QObject::connect(window, &MyBaseForm::Closed, &loop, [&](int closedWith) {
-        result = closedWith;
-        loop.quit();
-    });
-    QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
-    loop.exec();
-    return result;
+// Calls `then` with the window's result once, from the event loop, after the window has closed
+// (or gone without closing: result 0). No loop waits for it: a close of the program meanwhile
+// is carried out at once.
+void WhenClosed(MyBaseForm* window, QObject* context, const std::function<void(int)>& then) {
+    auto done = std::make_shared<bool>(false);
+    const auto once = [done, then](int result) {
+        if (std::exchange(*done, true)) return;
+        then(result);
+    };
+    QObject::connect(window, &MyBaseForm::Closed, context, once, Qt::QueuedConnection);
+    QObject::connect(window, &QObject::destroyed, context, [once] { once(0); }, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -271,15 +272,17 @@ bool TfrmMain::AskArchiverConnected() {
 void TfrmMain::HideButtonPanels() {
     ButtonPanel->hide();
     OptionsPanel->hide();
-    ProcessMessages();
+    nested_events::ProcessPending();
 }
 
 void TfrmMain::ShowButtonPanels() {
+    // Once the program is closing, nothing new may start: the columns stay hidden.
+    if (closing_) return;
     ButtonPanel->show();
     OptionsPanel->setVisible(OptionsPanelShown);
     activateWindow();
     setFocus();
-    ProcessMessages();
+    nested_events::ProcessPending();
 }
 
 void TfrmMain::ChildClosed(MyBaseForm*, int) { ShowButtonPanels(); }
@@ -290,6 +293,7 @@ void TfrmMain::OptionsButtonClick() {
 }
 
 MyBaseForm* TfrmMain::OpenChild(const std::function<MyBaseForm*()>& make) {
+    if (closing_) return nullptr;
     HideButtonPanels();
     MyBaseForm* window = make();
     if (!window) {
@@ -396,8 +400,11 @@ void TfrmMain::FormActivate() {
     else if (step == StartStep::OpenRead) window = OpenReadWindow(plan.connectType);
     else window = OpenDialListWindow();
     if (!AutoCloseFlag) return;
-    if (window) WaitUntilClosed(window);
-    close();
+    if (!window) {
+        close();
+        return;
+    }
+    WhenClosed(window, this, [this](int) { close(); });
 }
 
 void TfrmMain::CenterOnScreen() {
@@ -432,10 +439,17 @@ void TfrmMain::RunCommandLineReading(int connectType) {
         close();
         return;
     }
-    const int result = WaitUntilClosed(CmdLineReadForm);
-    AutoCloseFlag = true;
+    commandLineReading_ = true;
+    WhenClosed(CmdLineReadForm, this, [this](int result) {
+        EndCommandLineReading(result);
+        AutoCloseFlag = true;
+        close();
+    });
+}
+
+void TfrmMain::EndCommandLineReading(int result) {
+    if (!std::exchange(commandLineReading_, false)) return;
     ProgramExitCode = ExitCodeAfterCommandLineReading(result == kResultOk, ProgramExitCode);
-    close();
 }
 
 void TfrmMain::RegisterThread(platform::WorkerThread* thread) {
@@ -452,6 +466,17 @@ void TfrmMain::SetShutdownWait(int rounds, std::chrono::milliseconds round) {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+    if (!closing_ && nested_events::Running()) {
+        // A handler below on the stack lets events through; the windows and jobs the shutdown
+        // waits for can only end once it has returned, so the close is asked again after it.
+        event->ignore();
+        if (!std::exchange(closeAskedAgain_, true))
+            nested_events::AfterHandlers(this, [this] {
+                closeAskedAgain_ = false;
+                close();
+            });
+        return;
+    }
     if (closing_ || !FormClose()) {
         event->ignore();
         return;
@@ -469,19 +494,25 @@ bool TfrmMain::FormClose() {
                               platform::MessageIcon::Question, platform::MessageButtons::YesNo,
                               platform::MessageResult::No) != platform::MessageResult::Yes)
         return false;
+    // From here on nothing new starts, and the program ends.
     closing_ = true;
     auto* waitBox = new TDelayForm(this);
     waitBox->show();
     CancelChildren();
     EndWorkers();
     CloseChildren();
+    // A job started while the windows were closing was never told to stop.
+    if (platform::WorkerRegister::Global().Count() > 0) EndWorkers();
     waitBox->close();
-    closing_ = false;
     return true;
 }
 
 void TfrmMain::CancelChildren() {
+    // Bounded as the wait for the workers is: a window whose work does not end in time is
+    // closed by force below, once its workers have been stopped.
+    const auto deadline = std::chrono::steady_clock::now() + shutdownRounds_ * shutdownRound_;
     for (QList<MyBaseForm*> children = OpenChildren(); !children.isEmpty(); children = OpenChildren()) {
+        if (std::chrono::steady_clock::now() >= deadline) return;
         // The one at the bottom of the stack first, as the desktop lists child windows.
         children.front()->CancelWork();
         ProcessMessagesFor(std::chrono::milliseconds(20));
@@ -490,6 +521,8 @@ void TfrmMain::CancelChildren() {
 
 void TfrmMain::EndWithoutWindow() {
     closing_ = true;
+    // A command-line reading cut off with its window ends as one that did not succeed.
+    EndCommandLineReading(CmdLineReadForm ? CmdLineReadForm->Result() : 0);
     EndWorkers();
     std::fflush(nullptr);
     std::_Exit(ProgramExitCode);

@@ -98,6 +98,8 @@ private:
 
     MyBaseForm* OpenChild(const std::function<MyBaseForm*()>& make);
     void RunCommandLineReading(int connectType);
+    // The exit code of a command-line reading from its window's result; once.
+    void EndCommandLineReading(int result);
     void ReportModeUnavailable();
     void CenterOnScreen();
 
@@ -113,7 +115,11 @@ private:
     QString programFolder_;
     QMdiArea* mdiArea_;
     bool modeRun_ = false;
+    // The user confirmed the close (or the display went): nothing new starts any more.
     bool closing_ = false;
+    // A close asked inside a handler's nested events waits to be asked again.
+    bool closeAskedAgain_ = false;
+    bool commandLineReading_ = false;
     int shutdownRounds_ = 101;
     std::chrono::milliseconds shutdownRound_{200};
 };

@@ -31,6 +31,7 @@
 #include "app/logic/device_data_param.h"
 #include "app/logic/read_device_entry.h"
 #include "app/main_globals.h"
+#include "app/nested_events.h"
 #include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "protocol/read_status.h"
@@ -53,7 +54,7 @@ const char* const kArchiverCheckText = "Проверяем наличие арх
 const char* const kArchiverNotFoundText = "Архиватор не найден!";
 const char* const kLinkErrorCaption = "ОШИБКА СВЯЗИ";
 
-void ProcessMessages() { QCoreApplication::processEvents(); }
+void ProcessMessages() { nested_events::ProcessPending(); }
 
 QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
@@ -484,7 +485,7 @@ bool TRead::TakeArchiverLine(bool& present) {
     return true;
 }
 
-bool TRead::LaunchJob(bool readAll) {
+void TRead::LaunchJob(bool readAll) {
     ProcessMessages();
     outcome_.JobStarted();
     if (ConnectType == kKindArchiver) archiverDownloaded_ = false;
@@ -498,7 +499,20 @@ bool TRead::LaunchJob(bool readAll) {
             if (self) self->ReaderProgress(ownerTag, code);
         },
         request.readAll, request.hourArchive, ConnectType);
-    return Reader != nullptr;
+    if (!Reader) EndJobThatNeverRan(request.ownLine);
+}
+
+void TRead::EndJobThatNeverRan(bool ownLine) {
+    // Without its thread the job never opened its line nor gave it back: that is done here, or
+    // the port or address would stay taken until the program ends. It is shown as a job whose
+    // line never connected.
+    if (ownLine && Channel && GlobalPortManager) GlobalPortManager->ReleasePort(Channel);
+    if (ownLine) Channel = nullptr;
+    for (const int code : {kStatusOpeningChannel, kStatusChannelFailed, kStatusJobEnded}) {
+        outcome_.Code(code);
+        AddProgressLine(code);
+    }
+    EndOfJob();
 }
 
 void TRead::RestoreButtons() {
@@ -636,19 +650,20 @@ void TRead::CheckModemTimerTimer() {
         CheckModemTimer->start();
         return;
     }
-    // The line goes back below: a current-values window must stop polling it first.
-    if (CurDataForm) {
-        CurDataForm->ExitClick();
-        while (CurDataForm) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    if (Reader) {
-        // The line is given back when the job has reported its end.
-        Reader->Terminate();
-    } else {
-        GlobalPortManager->ReleasePort(Channel);
-        Channel = nullptr;
-        ResetDialState();
-        CloseIfRequested();
+    // An idle one closes at once; one that polls closes once its thread has let the line go.
+    if (CurDataForm) CurDataForm->CancelWork();
+    switch (CallEndStepFor(CurDataForm != nullptr, Reader != nullptr)) {
+        case CallEndStep::WaitForCurrentValues: CheckModemTimer->start(); return;
+        case CallEndStep::StopJob:
+            // The line is given back when the job has reported its end.
+            Reader->Terminate();
+            break;
+        case CallEndStep::GiveLineBack:
+            GlobalPortManager->ReleasePort(Channel);
+            Channel = nullptr;
+            ResetDialState();
+            CloseIfRequested();
+            break;
     }
     ProcessMessages();
 }
@@ -812,6 +827,8 @@ void TRead::ChildClosed(MyBaseForm* child, int) {
     CurDataForm = nullptr;
     if (ConnectType == kKindModem && !Reader && Channel && Channel->state.load() == kPortConnected)
         SetReadButtons(true);
+    // A close that waited for it goes on.
+    CloseIfRequested();
 }
 
 void TRead::CancelWork() {
@@ -841,10 +858,13 @@ bool TRead::FormClose() {
         return false;
     }
     if (CurDataForm) {
-        // It may poll the modem line, which goes back below; it reports its close when its
-        // last poll has ended.
+        // It may poll the modem line, which goes back below; it closes once its last poll has
+        // ended and reports that, and the close goes on from there.
         CurDataForm->CancelWork();
-        while (CurDataForm) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        if (CurDataForm) {
+            CloseRequested = true;
+            return false;
+        }
     }
     CheckModemTimer->stop();
     MoveConnectPictureTimer->stop();

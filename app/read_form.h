@@ -133,7 +133,8 @@ private:
     // cannot be had.
     bool TakeArchiverPort(ArchiverPortChoice& choice);
     bool TakeArchiverLine(bool& present);
-    bool LaunchJob(bool readAll);
+    void LaunchJob(bool readAll);
+    void EndJobThatNeverRan(bool ownLine);
     void ClearArchiver();
     void OpenCurrentValues();
     void SetReadButtons(bool enabled);

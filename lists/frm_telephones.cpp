@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -10,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -249,28 +249,25 @@ void TfrmTelephones::AllClick() {
 void TfrmTelephones::ChildClosed(MyBaseForm* child, int) {
     if (child == curDataWindow_) curDataWindow_ = nullptr;
     curDataWindows_.removeIf([child](const QPointer<TCurData>& window) { return !window || window == child; });
+    // A close that waited for the last of them goes on, from the event loop.
+    if (closeWhenCurDataGone_ && curDataWindows_.isEmpty()) QTimer::singleShot(0, this, [this] { CloseForm(); });
 }
 
 void TfrmTelephones::CancelWork() { CloseForm(); }
 
-void TfrmTelephones::StopCurDataWindows() {
-    // Every current-values window opened here reports its closing to this window: each is
-    // asked to stop and waited for, as a poll it runs ends only at its next tick.
-    for (const QPointer<TCurData>& window : QList<QPointer<TCurData>>(curDataWindows_)) {
-        if (!window || window->IsClosed()) continue;
-        QEventLoop wait;
-        connect(window, &MyBaseForm::Closed, &wait, &QEventLoop::quit);
-        connect(window, &QObject::destroyed, &wait, &QEventLoop::quit);
-        window->CancelWork();
-        if (window && !window->IsClosed()) wait.exec();
-    }
-    curDataWindows_.clear();
-    curDataWindow_ = nullptr;
+bool TfrmTelephones::CloseCurDataWindows() {
+    // A window that polls closes only once its poll has ended, at a later tick of its own; it
+    // then reports to this window. Nothing waits for that here.
+    for (const QPointer<TCurData>& window : QList<QPointer<TCurData>>(curDataWindows_))
+        if (window && !window->IsClosed()) window->CancelWork();
+    curDataWindows_.removeIf([](const QPointer<TCurData>& window) { return !window || window->IsClosed(); });
+    if (curDataWindows_.isEmpty()) curDataWindow_ = nullptr;
+    return curDataWindows_.isEmpty();
 }
 
 void TfrmTelephones::closeEvent(QCloseEvent* event) {
-    StopCurDataWindows();
-    if (!list_->MayClose()) {
+    closeWhenCurDataGone_ = !CloseCurDataWindows();
+    if (closeWhenCurDataGone_ || !list_->MayClose()) {
         event->ignore();
         return;
     }

@@ -73,11 +73,14 @@ private:
     void OpenCurData(const std::vector<FieldList>& devices);
     void CurrentClick();
     void AllClick();
-    void StopCurDataWindows();
+    // Asks every current-values window opened here to close; true when none is left.
+    bool CloseCurDataWindows();
 
     std::unique_ptr<TelephonesList> list_;
     QPointer<TCurData> curDataWindow_;
     QList<QPointer<TCurData>> curDataWindows_;
     QPoint popupPoint_;
     bool repainting_ = false;
+    // The window closes once its current-values windows have gone.
+    bool closeWhenCurDataGone_ = false;
 };

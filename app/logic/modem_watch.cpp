@@ -36,6 +36,11 @@ ModemStateView ModemStateFor(int state) {
 
 bool ModemStateNeedsHandling(int state, int lastShown) { return state < 0 || state != lastShown; }
 
+CallEndStep CallEndStepFor(bool currentValuesOpen, bool jobRunning) {
+    if (currentValuesOpen) return CallEndStep::WaitForCurrentValues;
+    return jobRunning ? CallEndStep::StopJob : CallEndStep::GiveLineBack;
+}
+
 PictureStep NextPictureFrame(int connectType, int frame, bool connected, int intervalMs) {
     if (connectType == kKindTcp) {
         const int next = frame + 1;

@@ -18,6 +18,14 @@ ModemStateView ModemStateFor(int state);
 // Whether a tick that sees `state` after `lastShown` has anything to do.
 bool ModemStateNeedsHandling(int state, int lastShown);
 
+// How a tick that saw the call end takes it down, once it has asked a current-values window on
+// the line to close. While that window is still there (its poll thread has not let the line go
+// yet) the watch looks again in a tick, rather than wait for it in a loop of its own. A running
+// job is told to stop; the line then goes back when the job has ended. Otherwise the line goes
+// back now and the dial controls are reset.
+enum class CallEndStep { WaitForCurrentValues, StopJob, GiveLineBack };
+CallEndStep CallEndStepFor(bool currentValuesOpen, bool jobRunning);
+
 // The frame the connected picture starts on.
 inline constexpr int kConnectedFrame = 43;
 

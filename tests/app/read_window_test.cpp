@@ -349,6 +349,8 @@ protected:
         });
         poll.start();
         main->FormActivate();
+        // The program ends once the window has closed, from the event loop.
+        EXPECT_TRUE(WaitUntil([this] { return !main->isVisible(); }));
     }
 };
 

@@ -291,8 +291,10 @@ TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
     ASSERT_TRUE(WaitFor([&] { return opened[0] && opened[0]->Cycle().PollRunning() && opened[1] &&
                                      opened[1]->Cycle().PollRunning(); }));
 
+    // Nothing waits in a loop of its own: the list closes once the last of them has gone.
     window->Exit->click();
-    EXPECT_TRUE(window->IsClosed());
+    EXPECT_FALSE(window->IsClosed()) << "closed under polls that still run";
+    ASSERT_TRUE(WaitFor([&] { return window->IsClosed(); }));
     for (const QPointer<TCurData>& curData : opened) EXPECT_TRUE(!curData || curData->IsClosed());
     EXPECT_EQ(window->CurDataWindow(), nullptr);
     // Every poll thread has sent its last event, so the windows go with the next deletions.
