@@ -8,6 +8,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/caption_button.h"
 #include "app/delay_form.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
@@ -130,6 +131,31 @@ TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
     EXPECT_TRUE(main->OpenChildren().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WaitBoxShown());
+}
+
+TEST_F(ShutdownTest, AWindowThatNeverStopsIsClosedAtTheBoundAndNothingNewStartsMeanwhile) {
+    // Its work never ends by itself, so only the bound gets the shutdown past it.
+    FakeChild* stubborn = OpenChild(1 << 30);
+    main->HideButtonPanels();
+    std::atomic<bool> lateJobEnded{false};
+    MyBaseForm* windowOpenedMeanwhile = nullptr;
+    QObject::connect(stubborn, &MyBaseForm::Closed, [&] {
+        // A window that closes would bring the columns back, and work could start, but not now;
+        // a job that still starts here is stopped before the program ends.
+        windowOpenedMeanwhile = main->OpenReadWindow(0);
+        main->btnDirectConnect->click();
+        ASSERT_TRUE((new LateWorker(50ms, lateJobEnded))->Start());
+    });
+    bridge.Answer(platform::MessageResult::Yes);
+
+    EXPECT_TRUE(main->close());
+    EXPECT_GT(stubborn->cancelCalls, 1);
+    EXPECT_TRUE(main->ButtonPanel->isHidden()) << "the columns stay hidden";
+    EXPECT_EQ(windowOpenedMeanwhile, nullptr);
+    EXPECT_TRUE(windows.requests.empty()) << "no window was made once the shutdown had begun";
+    EXPECT_TRUE(lateJobEnded) << "the job started during the shutdown was stopped and waited for";
+    EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
+    EXPECT_TRUE(main->OpenChildren().isEmpty());
 }
 
 TEST(ShutdownDeathTest, WorkersThatNeverEndMakeTheProcessEndAtOnceWithItsExitCode) {

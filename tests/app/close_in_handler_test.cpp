@@ -1,0 +1,149 @@
+// The program's close asked while a window's handler lets events through, and a reading whose
+// job cannot start. A close carried out inside such a handler would wait for windows and jobs
+// that can only end once the handler below it has returned: the program hung with "ЖДИТЕ...".
+// Each close here must end within its bound, with every worker ended and every line given back.
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include "app/cur_data.h"
+#include "full_meter.h"
+#include "hang_watchdog.h"
+#include "ports/port_manager.h"
+#include "read_window_fixture.h"
+#include "sim/simulator.h"
+#include "support/current_values_meter.h"
+#include "support/loopback_peer.h"
+#include "support/no_new_threads.h"
+#include "support/simulator_patience.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class CloseInHandler : public ReadWindowFixture {
+protected:
+    void SetUp() override {
+        ReadWindowFixture::SetUp();
+        bridge.Answer({platform::MessageResult::Yes});
+    }
+    std::string Address(const sim::Simulator& device) const {
+        return "127.0.0.1:" + std::to_string(device.TcpPort());
+    }
+    TRead* OpenTcp(const sim::Simulator& device) {
+        TRead* window = Open(2);
+        window->DialNumber->setCurrentText(QString::fromStdString(Address(device)));
+        return window;
+    }
+    // The program's close, asked from the next turn of whichever loop runs then.
+    void AskCloseSoon() {
+        QTimer::singleShot(0, main.get(), [this] { main->close(); });
+    }
+    // The program has closed, its workers have ended and the address is free again.
+    void ExpectClosedWithLineBack(const std::string& address) {
+        EXPECT_TRUE(WaitUntil([this] { return !main->isVisible(); }, 60s)) << "the program did not close";
+        EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
+        ASSERT_NE(GlobalPortManager, nullptr);
+        Port* again = GlobalPortManager->GetSocket(address);
+        EXPECT_NE(again, nullptr) << "the line is still out";
+        if (again) GlobalPortManager->ReleasePort(again);
+    }
+};
+
+TEST_F(CloseInHandler, ACloseDuringAProgressReportWaitsForTheReportAndEnds) {
+    HangWatchdog watchdog(120s);
+    sim::Simulator device(FullMeter(), Patience(500ms, {.baud = 0, .turnaround = 50ms}));
+    ASSERT_TRUE(device.StartTcp());
+    TRead* window = OpenTcp(device);
+    // The report's line reaches the memo, and the report then lets events through.
+    bool asked = false;
+    QObject::connect(window->MessagesMemo, &QPlainTextEdit::textChanged, main.get(), [&] {
+        if (asked || !window->Reader) return;
+        asked = true;
+        AskCloseSoon();
+    });
+    window->ReadAllButton->click();
+    ExpectClosedWithLineBack(Address(device));
+    EXPECT_TRUE(asked);
+}
+
+TEST_F(CloseInHandler, ACloseWhileTheReadingWindowWaitsForItsCurrentValuesEnds) {
+    HangWatchdog watchdog(120s);
+    sim::Simulator device(CurrentValuesMeter("7"), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    device.Faults().Push(sim::Fault::Delay(2s), 1);
+    TRead* window = OpenTcp(device);
+    window->ClearButton->click();
+    QPointer<TCurData> values = window->CurDataForm.data();
+    ASSERT_TRUE(values);
+    ASSERT_TRUE(WaitUntil([&] { return values && values->Cycle().PollRunning(); }));
+    // "Отмена" asks the polling window to close first; the program's close comes meanwhile.
+    AskCloseSoon();
+    window->Exit->click();
+    ExpectClosedWithLineBack(Address(device));
+    EXPECT_TRUE(values.isNull() || values->IsClosed());
+}
+
+TEST_F(CloseInHandler, AJobThatCannotStartIsReportedAndItsLineGivenBack) {
+    sim::Simulator device(FullMeter(), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    TRead* window = OpenTcp(device);
+    // Painting hands its work to Qt's own pool threads: they are started now, while threads
+    // may still start, so that the window can paint while only the job's thread is refused.
+    main->grab();
+    {
+        NoNewThreads refused;
+        window->ReadAllButton->click();
+    }
+    EXPECT_EQ(window->Reader, nullptr);
+    EXPECT_TRUE(MemoHas(window, "Канал связи не устанавливает соединение")) << Memo(window);
+    EXPECT_TRUE(window->ReadAllButton->isEnabled());
+    EXPECT_TRUE(window->ReadButton->isEnabled());
+    EXPECT_TRUE(window->TypeSelectGroup->isEnabled());
+    EXPECT_EQ(window->Channel, nullptr);
+    Port* again = GlobalPortManager->GetSocket(Address(device));
+    EXPECT_NE(again, nullptr) << "the address is still taken";
+    if (again) GlobalPortManager->ReleasePort(again);
+
+    window->ReadAllButton->click();
+    ASSERT_TRUE(JobEnded(window)) << Memo(window);
+    EXPECT_TRUE(MemoHas(window, "Передача данных завершена без ошибок")) << Memo(window);
+}
+
+// The X server takes the windows away in the middle of a command-line reading: the process
+// ends at once, and its exit code must not call that reading a success.
+TEST(CommandLineReadingCutOff, EndsWithThreeWhenTheWindowGoesMidReading) {
+    EXPECT_EXIT(
+        {
+            InitMainGlobals();
+            QTemporaryDir folder;
+            QtRecordingBridge bridge;
+            // Takes the connection and never answers, so the reading is still on.
+            LoopbackListener silent;
+            TfrmMain main(folder.path() + "/", ProgramWindows());
+            main.SetShutdownWait(20, 100ms);
+            main.show();
+            if (!main.ParseCommandLine("/I /X127.0.0.1 /U" + std::to_string(silent.Port()))) std::exit(101);
+            QTimer poll;
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                auto* window = qobject_cast<TRead*>(CmdLineReadForm.data());
+                if (!window) return;
+                if (!window->Reader) {
+                    window->ReadAllButton->click();
+                    return;
+                }
+                if (window->MessagesMemo->toPlainText().contains(QStringLiteral("Устанавливаем связь с прибором")))
+                    main.EndWithoutWindow();
+            });
+            poll.start(10);
+            main.FormActivate();
+            WaitUntil([] { return false; }, 60s);
+            std::exit(100);
+        },
+        ::testing::ExitedWithCode(3), "");
+}
+
+}  // namespace
