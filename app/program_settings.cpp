@@ -1,6 +1,7 @@
 #include "app/program_settings.h"
 
 #include "storage/global_settings.h"
+#include "storage/numeric_settings.h"
 #include "storage/options_file.h"
 
 namespace {
@@ -15,13 +16,13 @@ bool ReadFlag(const OptionsSnapshot& options, const char* key, bool defaultValue
 void LoadProgramSettings(const TOptions& settingsFile) {
     const OptionsSnapshot options = settingsFile.Snapshot();
     RS232_PortName.Set(options.ReadString("RS232_PortName", "COM1"));
-    RS232_Speed = options.ReadInteger("RS232_Speed", 19200);
+    RS232_Speed = ReadNumericSetting(options, numeric_settings::kSpeed);
     RTS_CTS_Active = ReadFlag(options, "RTS_CTS_Active", true);
-    DialTimeOut = options.ReadInteger("DialTimeOut", 200);
-    DialMAXNum = options.ReadInteger("DialMAXNum", 10);
+    DialTimeOut = ReadNumericSetting(options, numeric_settings::kDialTimeOut);
+    DialMAXNum = ReadNumericSetting(options, numeric_settings::kDialMAXNum);
     ReadHourArchFlag = ReadFlag(options, "ReadHourArchFlag", true);
     GlobalCurDataIfModemFlag = ReadFlag(options, "GlobalCurDataIfModemFlag", false);
-    GlobalMaxConnections = options.ReadInteger("GlobalMaxConnections", 16);
+    GlobalMaxConnections = ReadNumericSetting(options, numeric_settings::kMaxConnections);
     OnOneDevice = ReadFlag(options, "OnOneDevice", true);
     OnArchivator = ReadFlag(options, "OnArchivator", true);
     OnDialList = ReadFlag(options, "OnDialList", true);

@@ -18,14 +18,19 @@ constexpr std::string_view kGroupList = "GroupList";
 constexpr std::string_view kOldDialSections[] = {"Direct", "Modem", "TCP_IP"};
 constexpr std::string_view kOldCurDataSections[] = {"CurData"};
 
-// One snapshot for the new section and the old ones, so the file is parsed once.
+// One snapshot for the new section and the old ones, so the file is parsed once. The old
+// sections are read only while the new one does not exist: once a list has been saved, even
+// empty, what a person deleted from it must not come back from the old format.
 template <size_t N>
 void LoadDeviceList(const TOptions& options, std::string_view section, const std::string_view (&oldSections)[N],
-                    EntryList& list) {
+                    EntryList& list, StringList* unreadable) {
     list.clear();
+    if (unreadable) unreadable->clear();
     const OptionsSnapshot settings = options.Snapshot();
-    settings.ReadList(section, list, static_cast<int>(DialListEntry::kFieldCount));
-    if (!list.empty()) return;
+    if (settings.SectionExists(section)) {
+        settings.ReadList(section, list, static_cast<int>(DialListEntry::kFieldCount), unreadable);
+        return;
+    }
     for (std::string_view old : oldSections) settings.ReadOldList(old, list);
     for (FieldList& entry : list) entry = DialListEntry::FromOldEntry(std::move(entry));
 }
@@ -42,18 +47,19 @@ int CompareDevices(const FieldList& a, const FieldList& b) {
 
 }  // namespace
 
-void GetDialList(const TOptions& options, EntryList& list) {
-    LoadDeviceList(options, kDialList, kOldDialSections, list);
+void GetDialList(const TOptions& options, EntryList& list, StringList* unreadable) {
+    LoadDeviceList(options, kDialList, kOldDialSections, list, unreadable);
     SortDialList(list);
 }
 
-void GetCurDataList(const TOptions& options, EntryList& list) {
-    LoadDeviceList(options, kCurDataList, kOldCurDataSections, list);
+void GetCurDataList(const TOptions& options, EntryList& list, StringList* unreadable) {
+    LoadDeviceList(options, kCurDataList, kOldCurDataSections, list, unreadable);
 }
 
-void GetModemList(const TOptions& options, EntryList& list) {
+void GetModemList(const TOptions& options, EntryList& list, StringList* unreadable) {
     list.clear();
-    options.ReadList(kModemList, list, static_cast<int>(ModemListEntry::kFieldCount));
+    if (unreadable) unreadable->clear();
+    options.ReadList(kModemList, list, static_cast<int>(ModemListEntry::kFieldCount), unreadable);
 }
 
 void GetOperatorList(const TOptions& options, StringList& list) { options.ReadStrings(kOperatorList, list); }

@@ -3,20 +3,23 @@
 // read them, and the order of the device list. Each call reads and parses the file once, anew.
 //
 // A loaded entry list holds entries of exactly the format's number of fields (dial_list_entry.h,
-// modem_list_entry.h); an entry with another number is left out without a message.
+// modem_list_entry.h); an entry with another number is left out of it without a message. A
+// caller that writes the list back asks for those entries too (unreadable: their values as the
+// file holds them, in their order), so that the save keeps them (TOptions::WriteList).
 
 #include <cstddef>
 
 #include "storage/options_file.h"
 
-// Clears the list and loads "DialList"; when it yields no entry, the older sections "Direct",
-// "Modem" and "TCP_IP" converted instead (the file keeps them as they are). Sorted by
+// Clears the list and loads "DialList"; while that section does not exist, the older sections
+// "Direct", "Modem" and "TCP_IP" converted instead (the file keeps them as they are). Sorted by
 // CompareDialItems.
-void GetDialList(const TOptions& options, EntryList& list);
-// Clears the list and loads "CurDataList", or the older "CurData" converted. Not sorted.
-void GetCurDataList(const TOptions& options, EntryList& list);
+void GetDialList(const TOptions& options, EntryList& list, StringList* unreadable = nullptr);
+// Clears the list and loads "CurDataList", or, while it does not exist, the older "CurData"
+// converted. Not sorted.
+void GetCurDataList(const TOptions& options, EntryList& list, StringList* unreadable = nullptr);
 // Clears the list and loads "ModemList".
-void GetModemList(const TOptions& options, EntryList& list);
+void GetModemList(const TOptions& options, EntryList& list, StringList* unreadable = nullptr);
 // Append the names of "OperatorList" or "GroupList" to what the list holds.
 void GetOperatorList(const TOptions& options, StringList& list);
 void GetGroupList(const TOptions& options, StringList& list);

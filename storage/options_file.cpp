@@ -38,13 +38,14 @@ platform::IniResult TOptions::WriteString(std::string_view key, std::string_view
     return iniFile_->WriteString(settings_keys::kOptionsSection, key, value);
 }
 
-void TOptions::ReadList(std::string_view section, EntryList& list, int fieldCount) const {
-    Snapshot().ReadList(section, list, fieldCount);
+void TOptions::ReadList(std::string_view section, EntryList& list, int fieldCount, StringList* unreadable) const {
+    Snapshot().ReadList(section, list, fieldCount, unreadable);
 }
 
-platform::IniResult TOptions::WriteList(std::string_view section, const EntryList& list) {
+platform::IniResult TOptions::WriteList(std::string_view section, const EntryList& list, const StringList& unreadable) {
     StringList values;
     for (const FieldList& fields : list) values.push_back(storage::FieldsToCommaText(fields));
+    values.insert(values.end(), unreadable.begin(), unreadable.end());
     return WriteCounted(section, values);
 }
 

@@ -40,10 +40,12 @@ public:
     std::string ReadString(std::string_view key, std::string_view defaultValue) const;
     platform::IniResult WriteString(std::string_view key, std::string_view value);
 
-    // Appends the section's entries that have exactly fieldCount fields.
-    void ReadList(std::string_view section, EntryList& list, int fieldCount) const;
-    // Leaves the section holding exactly "ItemsNumber" and "I1".."In" for the list's entries.
-    platform::IniResult WriteList(std::string_view section, const EntryList& list);
+    // Appends the section's entries that have exactly fieldCount fields; the values of the
+    // others, as the file holds them, go to unreadable when it is given.
+    void ReadList(std::string_view section, EntryList& list, int fieldCount, StringList* unreadable = nullptr) const;
+    // Leaves the section holding exactly "ItemsNumber" and "I1".."In": the list's entries, then
+    // the unreadable values as they are, so that a save keeps what it could not show.
+    platform::IniResult WriteList(std::string_view section, const EntryList& list, const StringList& unreadable = {});
     // Appends the section's strings; an entry key that is missing gives an empty string.
     void ReadStrings(std::string_view section, StringList& list) const;
     platform::IniResult WriteStrings(std::string_view section, const StringList& list);

@@ -6,6 +6,8 @@
 // after it was taken.
 //
 // The reads follow the rules of TOptions (options_file.h): list readers append, never clear.
+// A counted section's "ItemsNumber" bounds its entries when it is a whole number from 0 up;
+// any other count (text, negative, too large) reads every entry key the section holds.
 
 #include <string>
 #include <string_view>
@@ -23,8 +25,11 @@ public:
     int ReadInteger(std::string_view key, int defaultValue) const;
     // A value is read up to 2047 characters.
     std::string ReadString(std::string_view key, std::string_view defaultValue) const;
-    // Appends the section's entries that have exactly fieldCount fields.
-    void ReadList(std::string_view section, EntryList& list, int fieldCount) const;
+    // A section exists when it holds at least one key.
+    bool SectionExists(std::string_view section) const;
+    // Appends the section's entries that have exactly fieldCount fields; the values of the
+    // others, as the file holds them, go to unreadable when it is given.
+    void ReadList(std::string_view section, EntryList& list, int fieldCount, StringList* unreadable = nullptr) const;
     // Appends the section's strings; an entry key that is missing gives an empty string.
     void ReadStrings(std::string_view section, StringList& list) const;
     // Appends the old section's entries that have exactly 6 fields.

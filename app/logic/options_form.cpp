@@ -3,22 +3,20 @@
 #include <atomic>
 
 #include "storage/global_settings.h"
+#include "storage/numeric_settings.h"
 #include "storage/options_file.h"
 #include "storage/whole_number.h"
 
 namespace {
 
 constexpr const char* kOptionsCaption = "OPTIONS";
-constexpr int kSpeedStep = 2400;
 
-// A number that one edit of the dialog must hold within its bounds.
-struct RangeCheck {
+// A number that one edit of the dialog must hold within its setting's limits.
+struct NumberCheck {
     const std::string OptionsForm::*text;
     OptionsControl control;
-    int low;
-    int high;
+    const NumericSetting& setting;
     const char* message;
-    std::atomic<int>* setting;
 };
 
 OptionsRefusal NotANumber(const std::string& text, OptionsControl control) {
@@ -30,30 +28,33 @@ std::optional<OptionsRefusal> WriteFailure(const platform::IniResult& result) {
     return OptionsRefusal{result.error, kProgramCaption, OptionsControl::None};
 }
 
+// Takes the edit's number over into its setting when the setting accepts it.
+std::optional<OptionsRefusal> TakeNumber(const OptionsForm& form, const NumberCheck& check) {
+    const std::string& text = form.*check.text;
+    const std::optional<int> value = ParseWholeNumber(text);
+    if (!value) return NotANumber(text, check.control);
+    if (!check.setting.Accepts(*value)) return OptionsRefusal{check.message, kOptionsCaption, check.control};
+    *check.setting.value = *value;
+    return std::nullopt;
+}
+
 // Takes the checked values over; stops at the first refusal.
 std::optional<OptionsRefusal> TakeOver(const OptionsForm& form) {
-    const std::optional<int> speed = ParseWholeNumber(form.speed);
-    if (!speed) return NotANumber(form.speed, OptionsControl::Speed);
-    if (*speed % kSpeedStep != 0)
-        return OptionsRefusal{"Speed must be 19200,38400,57600,115200", kOptionsCaption, OptionsControl::Speed};
-    RS232_Speed = *speed;
+    if (auto refusal = TakeNumber(form, {&OptionsForm::speed, OptionsControl::Speed, numeric_settings::kSpeed,
+                                         "Speed must be 19200,38400,57600,115200"}))
+        return refusal;
     RS232_PortName.Set(form.portName);
 
-    const RangeCheck ranges[] = {
-        {&OptionsForm::dialTimeOut, OptionsControl::ModemTimeOut, 1, 200,
-         "Время ожидания соединения должно быть от 1 до 200", &DialTimeOut},
-        {&OptionsForm::tryCount, OptionsControl::TryCount, 1, 100,
-         "Количество повторных попыток соединения должно быть от 1 до 100", &DialMAXNum},
-        {&OptionsForm::maxConnections, OptionsControl::MaxConnections, 1, 100,
-         "Количество одновременных соединений должно быть от 1 до 100", &GlobalMaxConnections},
+    const NumberCheck ranges[] = {
+        {&OptionsForm::dialTimeOut, OptionsControl::ModemTimeOut, numeric_settings::kDialTimeOut,
+         "Время ожидания соединения должно быть от 1 до 200"},
+        {&OptionsForm::tryCount, OptionsControl::TryCount, numeric_settings::kDialMAXNum,
+         "Количество повторных попыток соединения должно быть от 1 до 100"},
+        {&OptionsForm::maxConnections, OptionsControl::MaxConnections, numeric_settings::kMaxConnections,
+         "Количество одновременных соединений должно быть от 1 до 100"},
     };
-    for (const RangeCheck& range : ranges) {
-        const std::string& text = form.*range.text;
-        const std::optional<int> value = ParseWholeNumber(text);
-        if (!value) return NotANumber(text, range.control);
-        if (*value < range.low || *value > range.high) return OptionsRefusal{range.message, kOptionsCaption, range.control};
-        *range.setting = *value;
-    }
+    for (const NumberCheck& range : ranges)
+        if (auto refusal = TakeNumber(form, range)) return refusal;
     RTS_CTS_Active = form.rtsCts;
     ReadHourArchFlag = form.readHourArch;
     GlobalCurDataIfModemFlag = form.curDataIfModem;
@@ -62,14 +63,14 @@ std::optional<OptionsRefusal> TakeOver(const OptionsForm& form) {
 
 std::optional<OptionsRefusal> WriteSettings(const OptionsForm& form, TOptions& options) {
     if (auto failure = WriteFailure(options.WriteString("RS232_PortName", RS232_PortName.Get()))) return failure;
-    const std::pair<const char*, int> numbers[] = {
-        {"RS232_Speed", RS232_Speed},
-        {"DialTimeOut", DialTimeOut},
-        {"DialMAXNum", DialMAXNum},
+    const std::pair<std::string_view, int> numbers[] = {
+        {numeric_settings::kSpeed.key, RS232_Speed},
+        {numeric_settings::kDialTimeOut.key, DialTimeOut},
+        {numeric_settings::kDialMAXNum.key, DialMAXNum},
         {"RTS_CTS_Active", RTS_CTS_Active ? 1 : 0},
         {"ReadHourArchFlag", ReadHourArchFlag ? 1 : 0},
         {"GlobalCurDataIfModemFlag", GlobalCurDataIfModemFlag ? 1 : 0},
-        {"GlobalMaxConnections", GlobalMaxConnections},
+        {numeric_settings::kMaxConnections.key, GlobalMaxConnections},
     };
     for (const auto& [key, value] : numbers)
         if (auto failure = WriteFailure(options.WriteInteger(key, value))) return failure;

@@ -2,12 +2,13 @@
 // The settings dialog without its widgets: what its controls show, and the checks, take-over
 // and saving of its "Ok".
 //
-// "Ok" checks the values in the dialog's order and takes each into its process-wide setting
-// as soon as it has passed; the first refusal ends there, with the values before it already in
-// effect for this run and nothing written. When every value passes, the keys of section
-// "Options" are written in a fixed order (the main buttons last). Lines already handed out by
-// the port manager are left alone: the new speed, flow control and cap apply to lines taken
-// afterwards.
+// "Ok" checks the values in the dialog's order against the limits of their settings (the same
+// limits the start-up reading keeps to, numeric_settings.h) and takes each into its
+// process-wide setting as soon as it has passed; the first refusal ends there, with the values
+// before it already in effect for this run and nothing written. When every value passes, the
+// keys of section "Options" are written in a fixed order (the main buttons last). Lines already
+// handed out by the port manager are left alone: the new speed, flow control and cap apply to
+// lines taken afterwards.
 
 #include <optional>
 #include <string>

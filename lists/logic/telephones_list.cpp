@@ -38,11 +38,11 @@ void ShowError(const std::string& text, const char* caption) {
 TelephonesList::TelephonesList(int mode, Services services) : mode_(mode), services_(std::move(services)) {
     EntryList entries;
     if (mode_ == kModemListMode)
-        GetModemList(*services_.options, entries);
+        GetModemList(*services_.options, entries, &unreadable_);
     else if (mode_ == kCurDataListMode)
-        GetCurDataList(*services_.options, entries);
+        GetCurDataList(*services_.options, entries, &unreadable_);
     else
-        GetDialList(*services_.options, entries);
+        GetDialList(*services_.options, entries, &unreadable_);
     for (FieldList& entry : entries) rows_.push_back({std::move(entry), false, false});
     const std::string reason = mode_ == kModemListMode ? "Оставляю только один модем, а остальные исключаю!"
                                                        : "Оставляю только один прибор, а остальные исключаю!";
@@ -212,10 +212,11 @@ void TelephonesList::ToCurrentList() {
     if (!Ask("Вы действительно хотите внести в список диспетчеризации все помеченные цветом приборы?", "В текущие"))
         return;
     EntryList current;
-    GetCurDataList(*services_.options, current);
+    StringList unreadable;
+    GetCurDataList(*services_.options, current, &unreadable);
     for (int row = int(rows_.size()) - 1; row >= 0; --row)
         if (rows_[row].selected) current.push_back(rows_[row].entry);
-    if (const platform::IniResult result = services_.options->WriteList("CurDataList", current); !result) {
+    if (const platform::IniResult result = services_.options->WriteList("CurDataList", current, unreadable); !result) {
         ShowError(result.error, kProgramCaption);
         return;
     }
@@ -277,7 +278,8 @@ std::optional<std::vector<FieldList>> TelephonesList::CheckedEntries() const {
 bool TelephonesList::SaveList() {
     EntryList entries;
     for (const ListRow& row : rows_) entries.push_back(row.entry);
-    if (const platform::IniResult result = services_.options->WriteList(SectionOf(mode_), entries); !result) {
+    if (const platform::IniResult result = services_.options->WriteList(SectionOf(mode_), entries, unreadable_);
+        !result) {
         ShowError(result.error, kProgramCaption);
         return false;
     }

@@ -9,7 +9,9 @@
 // the last stays enabled. The check mark of a row and its entry's enabled field always agree.
 //
 // Nothing is written before SaveList, except that copying devices into the current-data list
-// writes that list at once.
+// writes that list at once. Entries of the file that the list cannot show (another number of
+// fields) are no rows, but every write of their section keeps them, after the rows: nothing
+// the user did not delete is lost by a save.
 
 #include <functional>
 #include <optional>
@@ -97,6 +99,8 @@ private:
     int mode_;
     Services services_;
     std::vector<ListRow> rows_;
+    // The section's entries that are no rows, as the file holds them.
+    StringList unreadable_;
     int current_ = -1;
     bool modified_ = false;
 };

@@ -5,9 +5,11 @@
 #include <fstream>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/caption_button.h"
 #include "app/frm_main.h"
+#include "app/logic/options_form.h"
 #include "app/main_globals.h"
 #include "app/program_settings.h"
 #include "storage/global_settings.h"
@@ -87,6 +89,44 @@ TEST(ProgramSettings, LoadedFromTheSettingsFileWithDefaultsForWhatIsMissing) {
         EXPECT_EQ(QFileInfo::exists(path), example.file.has_value()) << "nothing is written while loading";
     }
     LoadProgramSettings(TOptions());  // back to the defaults for the tests that follow
+}
+
+// One rule for every numeric setting: a value read from the file is taken when the settings
+// dialog accepts it and is the setting's default otherwise; the dialog then shows the value in
+// use.
+TEST(ProgramSettings, ANumberTheSettingsDialogRefusesIsReadAsTheDefault) {
+    const struct {
+        const char* key;
+        std::string OptionsForm::*edit;
+        int defaultValue;
+        std::vector<std::string> accepted, refused;
+    } settings[] = {
+        {"RS232_Speed", &OptionsForm::speed, 19200, {"2400", "9600", "115200"}, {"1200", "19201", "0", "-2400"}},
+        {"DialTimeOut", &OptionsForm::dialTimeOut, 200, {"1", "60", "200"}, {"0", "201", "-1"}},
+        {"DialMAXNum", &OptionsForm::tryCount, 10, {"1", "3", "100"}, {"0", "101", "-5"}},
+        {"GlobalMaxConnections", &OptionsForm::maxConnections, 16, {"1", "4", "100"}, {"0", "101", "-2147483648"}},
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath("Lorvenix.INI");
+    TOptions options;
+    options.OpenIniFile(path.toStdString());
+    for (const auto& setting : settings) {
+        for (const bool accepted : {true, false}) {
+            for (const std::string& text : accepted ? setting.accepted : setting.refused) {
+                SCOPED_TRACE(std::string(setting.key) + "=" + text);
+                WriteFile(path, "[Options]\r\n" + std::string(setting.key) + "=" + text + "\r\n");
+                LoadProgramSettings(options);
+                const OptionsForm shown = LoadOptionsForm();
+                EXPECT_EQ(shown.*setting.edit, accepted ? text : std::to_string(setting.defaultValue));
+
+                OptionsForm typed = shown;
+                typed.*setting.edit = text;
+                EXPECT_EQ(SaveOptionsForm(typed, options).has_value(), !accepted) << "the dialog keeps the same rule";
+            }
+        }
+    }
+    LoadProgramSettings(TOptions());
 }
 
 TEST(ProgramSettings, TheMainWindowLoadsThemFromItsFolderBeforeArrangingItsButtons) {

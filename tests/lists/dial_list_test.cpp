@@ -24,6 +24,7 @@
 #include "app/caption_button.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
+#include "app/program_settings.h"
 #include "app/qt_ui_bridge.h"
 #include "app/read_form.h"
 #include "lists/list_windows.h"
@@ -153,6 +154,31 @@ TEST_F(DialListWindowTest, ARunReadsTheMetersShowsTheirStatesAndEnds) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return window.isNull();
     }));
+}
+
+// Settings a hand edit left in the file outside the limits the settings dialog keeps to: the
+// start-up reading takes their defaults, so the run gets its line and its attempts.
+TEST_F(DialListWindowTest, SettingsOutsideTheirLimitsInTheFileDoNotStallTheRun) {
+    for (const auto& [key, value] : {std::pair{"GlobalMaxConnections", "0"}, std::pair{"DialMAXNum", "-5"}}) {
+        SCOPED_TRACE(std::string(key) + "=" + value);
+        ASSERT_TRUE(Options->WriteString(key, value));
+        LoadProgramSettings(*Options);  // as the main window does at start-up
+        sim::Simulator meter(Meter("201"), Patience(200ms));
+        ASSERT_TRUE(meter.StartTcp());
+        ASSERT_NE(Open({Device("TCP_IP", "127.0.0.1:" + std::to_string(meter.TcpPort()))}), nullptr);
+        window->AllButton->click();
+        EXPECT_EQ(window->Scheduler().AttachedJobs(), 1);
+        ASSERT_TRUE(WaitFor([&] { return !window->Scheduler().Running; }));
+        EXPECT_EQ(window->Scheduler().Item(0)->State, kRowDone);
+        EXPECT_EQ(window->Scheduler().Item(0)->Attempts, 1);
+        window->Exit->click();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+        ASSERT_TRUE(Options->WriteString(key, "")) << "back to the default for the next value";
+    }
+    LoadProgramSettings(TOptions());
 }
 
 // A failed attempt with attempts left moves its row behind the others; the last row stays where

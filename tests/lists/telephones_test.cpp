@@ -29,11 +29,13 @@
 #include "storage/global_settings.h"
 #include "storage/options_file.h"
 #include "app/qt_recording_bridge.h"
+#include "platform/ini_file.h"
 #include "platform/worker_register.h"
 #include "sim/simulator.h"
 #include "support/current_values_meter.h"
 #include "support/simulator_patience.h"
 #include "support/event_loop_wait.h"
+#include "support/windows_ini.h"
 
 namespace {
 
@@ -163,6 +165,24 @@ TEST_F(TelephonesTest, AnAddedDeviceIsSavedOnClosingAndShownOnReopening) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(Shown(window, 0), QStringList({"127.0.0.1:10001"}));
     EXPECT_EQ(Checks(window), (std::vector<bool>{true}));
+}
+
+// A hand-edited device list with an entry the window cannot show (an operator and a comment
+// typed without quotes): the window shows the other, and a change saved on closing keeps it.
+TEST_F(TelephonesTest, SavingTheDeviceListKeepsTheEntryItCannotShow) {
+    const std::string unquoted = "MODEM,84951234567,Школа 5,0,1,Билайн Москва,0,24,Кернум,Общая";
+    const std::filesystem::path file = folder.filePath("Lorvenix.INI").toStdString();
+    WriteWindowsIni(file, "[DialList]\nItemsNumber=2\nI1=DIRECT,COM1,К,0,1,\"Не важно\",0,24,Кернум,Общая\nI2=" +
+                              unquoted + "\n");
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(Shown(window, 0), QStringList({"COM1"}));
+    window->OffAllButton->click();
+    window->Exit->click();  // the question's default is Yes
+    EXPECT_TRUE(window->IsClosed());
+    EXPECT_EQ(Saved("DialList"),
+              (EntryList{{"DIRECT", "COM1", "К", "0", "0", "Не важно", "0", "24", "Кернум", "Общая"}}));
+    EXPECT_EQ(platform::IniFile(file).ReadString("DialList", "I2", ""), unquoted);
 }
 
 TEST_F(TelephonesTest, CancelInTheClosingQuestionKeepsTheModemsAndNoDropsThem) {

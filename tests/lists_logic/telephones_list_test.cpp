@@ -5,9 +5,11 @@
 #include <deque>
 #include <string>
 
+#include "platform/ini_file.h"
 #include "storage/list_loaders.h"
 #include "support/recording_ui_bridge.h"
 #include "support/temp_folder.h"
+#include "support/windows_ini.h"
 
 namespace {
 
@@ -31,9 +33,15 @@ class TelephonesListTest : public ::testing::Test {
 protected:
     void SetUp() override { options.OpenIniFile((folder.Path() / "Lorvenix.INI").string()); }
 
+    static const char* SectionOf(int mode) {
+        return mode == kModemListMode ? "ModemList" : mode == kCurDataListMode ? "CurDataList" : "DialList";
+    }
     TelephonesList Open(int mode, const EntryList& entries) {
-        const char* section = mode == kModemListMode ? "ModemList" : mode == kCurDataListMode ? "CurDataList" : "DialList";
-        EXPECT_TRUE(options.WriteList(section, entries));
+        EXPECT_TRUE(options.WriteList(SectionOf(mode), entries));
+        return Load(mode);
+    }
+    // The list as the window opens it on the file as it stands.
+    TelephonesList Load(int mode) {
         TelephonesList::Services services;
         services.options = &options;
         services.reloadModems = [this] { ++reloads; };
@@ -289,6 +297,64 @@ TEST_F(TelephonesListTest, SavingAndTheClosingQuestion) {
         EXPECT_EQ(reloads, c.saved ? 1 : 0) << "saving the modem list rebuilds the pool";
         EXPECT_EQ(list.Modified(), c.change && !c.saved);
     }
+}
+
+// A hand-edited file: entries the list cannot show (empty, too few fields, an operator and a
+// comment typed without quotes, which split at their blanks) and counts that are no count.
+// Every save keeps those entries after the rows, as the file held them.
+TEST_F(TelephonesListTest, ASaveKeepsTheEntriesTheListCannotShow) {
+    const std::string unquoted = "MODEM,84951234567,Школа 5,0,1,Билайн Москва,0,24,Кернум,Общая";
+    const auto device = [](const std::string& port) {
+        return "DIRECT," + port + ",К,0,1,\"Не важно\",0,24,Кернум,Общая";
+    };
+    const auto modem = [](const std::string& port) { return "DIRECT," + port + ",М,0,1,МТС,0,24,ATZ,19200,TR"; };
+    const struct {
+        const char* name;
+        int mode;
+        std::string count;
+    } cases[] = {
+        {"devices", kDeviceListMode, "5"},
+        {"modems", kModemListMode, "5"},
+        {"current-data devices", kCurDataListMode, "5"},
+        {"a count too large for a number", kDeviceListMode, "99999999999999999999"},
+        {"a negative count", kModemListMode, "-5"},
+        {"a count that is text", kCurDataListMode, "много"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto good = c.mode == kModemListMode ? modem : device;
+        const std::string section = SectionOf(c.mode);
+        WriteWindowsIni(folder.Path() / "Lorvenix.INI", "[" + section + "]\nItemsNumber=" + c.count + "\nI1=" +
+                                                           good("COM1") + "\nI2=\nI3=DIRECT,COM5,x\nI4=" + unquoted +
+                                                           "\nI5=" + good("COM2") + "\n");
+        TelephonesList list = Load(c.mode);
+        EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"COM1", "COM2"}));
+        list.OffAll();
+        ASSERT_TRUE(list.SaveList());
+
+        const std::vector<platform::IniEntry> saved =
+            platform::IniFile(folder.Path() / "Lorvenix.INI").ReadSection(section);
+        ASSERT_EQ(saved.size(), 6u);
+        EXPECT_EQ(saved[0], (platform::IniEntry{"ItemsNumber", "5"}));
+        EXPECT_EQ(std::vector<platform::IniEntry>(saved.begin() + 3, saved.end()),
+                  (std::vector<platform::IniEntry>{{"I3", ""}, {"I4", "DIRECT,COM5,x"}, {"I5", unquoted}}));
+        const TelephonesList reopened = Load(c.mode);
+        EXPECT_EQ(Column(reopened, 1), (std::vector<std::string>{"COM1", "COM2"}));
+        EXPECT_EQ(Column(reopened, 4), (std::vector<std::string>{"0", "0"})) << "the rows as saved";
+    }
+
+    // Copying devices into the current-data list keeps that list's unreadable entries too.
+    WriteWindowsIni(folder.Path() / "Lorvenix.INI", "[CurDataList]\nItemsNumber=2\nI1=" + device("COM7") +
+                                                       "\nI2=" + unquoted + "\n");
+    TelephonesList devices = Open(kDeviceListMode, {Device("COM1", "0", "1")});
+    devices.SetSelected({true});
+    bridge.Answer(MessageResult::Yes);
+    devices.ToCurrentList();
+    EXPECT_EQ(platform::IniFile(folder.Path() / "Lorvenix.INI").ReadSection("CurDataList"),
+              (std::vector<platform::IniEntry>{{"ItemsNumber", "3"},
+                                               {"I1", device("COM7")},
+                                               {"I2", device("COM1")},
+                                               {"I3", unquoted}}));
 }
 
 TEST_F(TelephonesListTest, TheCheckedDevicesForTheCurrentValues) {

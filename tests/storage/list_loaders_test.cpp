@@ -28,45 +28,50 @@ FieldList Device(const std::string& kind, const std::string& address, const std:
     return {kind, address, comment, gateway, "1", "Не важно", "0", "24", "Кернум", "Общая"};
 }
 
-TEST_F(ListLoadersTest, DeviceListsLoadTheirSectionOrConvertTheOldOnes) {
+// The old sections are read only while the new one does not exist: a new section saved empty,
+// or holding only entries that cannot be read, is what the list is.
+TEST_F(ListLoadersTest, DeviceListsLoadTheirSectionOrWhileItIsMissingConvertTheOldOnes) {
     const std::string oldSections =
         "[Direct]\nDialNumber=2\nD1=DIRECT,Прямое:COM2,Котельная,0,1,x\nD2=DIRECT,COM9,\"five fields\",0,1\n"
         "[Modem]\nDialNumber=1\nD1=MODEM,84951234567,\"Школа №5\",2,1,\n"
         "[TCP_IP]\nDialNumber=1\nD1=TCP_IP,10.0.0.7:4001,Насосная,0,1,y\n"
         "[CurData]\nDialNumber=1\nD1=DIRECT,Прямое:COM4,Щит,0,1,z\n";
-    const FieldList current = Device("TCP_IP", "10.0.0.9:4001", "Тепловой пункт");
+    // Converted in the order Direct, Modem, TCP_IP, then sorted.
+    const EntryList convertedDial{Device("TCP_IP", "10.0.0.7:4001", "Насосная"),
+                                  Device("MODEM", "84951234567", "Школа №5", "2"),
+                                  Device("DIRECT", "COM2", "Котельная")};
+    const EntryList convertedCurData{Device("DIRECT", "COM4", "Щит")};
     const FieldList modem{"MODEM", "84951112233", "Баня", "0", "0", "МТС", "22", "6", "Кернум", "Север"};
-    struct Case {
+    struct NewSections {
         std::string name, ini;
         EntryList dial, curData;
     };
-    const Case cases[] = {
-        {"new sections win over old ones",
-         oldSections + "[DialList]\nItemsNumber=2\nI1=MODEM,84951112233,Баня,0,0,МТС,22,6,Кернум,Север\n"
-                       "I2=DIRECT,COM1,Котельная,0,1,\"Не важно\",0,24,Кернум,Общая\n"
-                       "[CurDataList]\nItemsNumber=1\nI1=TCP_IP,10.0.0.9:4001,\"Тепловой пункт\",0,1,\"Не важно\",0,24,Кернум,Общая\n",
+    const NewSections newSections[] = {
+        {"missing", "", {}, {}},
+        {"empty", "[DialList]\nItemsNumber=0\n[CurDataList]\nItemsNumber=0\n", {}, {}},
+        {"with entries",
+         "[DialList]\nItemsNumber=2\nI1=MODEM,84951112233,Баня,0,0,МТС,22,6,Кернум,Север\n"
+         "I2=DIRECT,COM1,Котельная,0,1,\"Не важно\",0,24,Кернум,Общая\n"
+         "[CurDataList]\nItemsNumber=1\nI1=TCP_IP,10.0.0.9:4001,\"Тепловой пункт\",0,1,\"Не важно\",0,24,Кернум,Общая\n",
          {modem, Device("DIRECT", "COM1", "Котельная")},
-         {current}},
-        {"old sections converted in the order Direct, Modem, TCP_IP, then sorted",
-         oldSections,
-         {Device("TCP_IP", "10.0.0.7:4001", "Насосная"), Device("MODEM", "84951234567", "Школа №5", "2"),
-          Device("DIRECT", "COM2", "Котельная")},
-         {Device("DIRECT", "COM4", "Щит")}},
-        {"a new section of entries that all have the wrong count counts as empty",
-         oldSections + "[DialList]\nItemsNumber=1\nI1=DIRECT,COM1,a,0,1,b,0,24,Кернум\n"
-                       "[CurDataList]\nItemsNumber=1\nI1=DIRECT,COM1,\"a b\",0,1,b,0,24,Кернум,Общая,extra\n",
-         {Device("TCP_IP", "10.0.0.7:4001", "Насосная"), Device("MODEM", "84951234567", "Школа №5", "2"),
-          Device("DIRECT", "COM2", "Котельная")},
-         {Device("DIRECT", "COM4", "Щит")}},
-        {"no list at all", "[Options]\nRS232_Speed=9600\n", {}, {}},
+         {Device("TCP_IP", "10.0.0.9:4001", "Тепловой пункт")}},
+        {"with entries of the wrong count only",
+         "[DialList]\nItemsNumber=1\nI1=DIRECT,COM1,a,0,1,b,0,24,Кернум\n"
+         "[CurDataList]\nItemsNumber=1\nI1=DIRECT,COM1,\"a b\",0,1,b,0,24,Кернум,Общая,extra\n",
+         {},
+         {}},
     };
-    for (const Case& c : cases) {
-        WriteIni(c.ini);
-        EntryList dial{kStale}, curData{kStale};
-        GetDialList(options_, dial);
-        GetCurDataList(options_, curData);
-        EXPECT_EQ(dial, c.dial) << c.name;
-        EXPECT_EQ(curData, c.curData) << c.name;
+    for (const NewSections& sections : newSections) {
+        for (const bool withOld : {false, true}) {
+            SCOPED_TRACE(sections.name + (withOld ? ", with old sections" : ", without old sections"));
+            WriteIni((withOld ? oldSections : "") + sections.ini + "[Options]\nRS232_Speed=9600\n");
+            const bool converted = withOld && sections.ini.empty();
+            EntryList dial{kStale}, curData{kStale};
+            GetDialList(options_, dial);
+            GetCurDataList(options_, curData);
+            EXPECT_EQ(dial, converted ? convertedDial : sections.dial);
+            EXPECT_EQ(curData, converted ? convertedCurData : sections.curData);
+        }
     }
 }
 
@@ -87,7 +92,9 @@ TEST_F(ListLoadersTest, ModemListKeepsEntriesOfElevenFields) {
         "I2=TCP_IP,10.0.0.5:4001,,0,0,\"МТС,Билайн\",0,24,AT&F,19200,IN\n"
         "I3=DIRECT,COM4,десять,0,1,x,0,24,ATZ,19200\n");
     EntryList modems{kStale};
-    GetModemList(options_, modems);
+    StringList unreadable{"stale"};
+    GetModemList(options_, modems, &unreadable);
+    EXPECT_EQ(unreadable, StringList{"DIRECT,COM4,десять,0,1,x,0,24,ATZ,19200"});
     EXPECT_EQ(modems, (EntryList{{"DIRECT", "COM3", "Первый модем", "0", "1", "\"Не важно\"", "8", "20", "ATZ", "19200", "TR"},
                                  {"TCP_IP", "10.0.0.5:4001", "", "0", "0", "МТС,Билайн", "0", "24", "AT&F", "19200", "IN"}}));
 }

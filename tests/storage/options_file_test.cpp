@@ -10,6 +10,7 @@
 #include "storage/options_file.h"
 #include "support/file_size_limit.h"
 #include "support/temp_folder.h"
+#include "support/windows_ini.h"
 
 namespace {
 
@@ -110,8 +111,11 @@ TEST_F(OptionsFileTest, ListReadersSkipWhatDoesNotFitAndKeepCounting) {
               "I4=1,2,3,4,5,6,7,8,9,comment with blank\r\nI5=" + tenFields + "\r\n" +
               "[GroupList]\r\nItemsNumber=3\r\nI1=first\r\ni3=third\r\n"
               "[Hex]\r\nItemsNumber=0x0A\r\nI10=" + tenFields + "\r\nI11=" + tenFields + "\r\n" +
-              "[Negative]\r\nItemsNumber=-1\r\nI1=" + tenFields + "\r\n" +
+              "[Negative]\r\nItemsNumber=-1\r\nI1=" + tenFields + "\r\nI3=" + tenFields + "\r\n" +
               "[NotANumber]\r\nItemsNumber=abc\r\nI1=" + tenFields + "\r\n" +
+              "[TooLarge]\r\nItemsNumber=99999999999999999999\r\nI12=" + tenFields + "\r\nI2=" + tenFields + "\r\n" +
+              "[NoCount]\r\nI1=" + tenFields + "\r\n" +
+              "[Zero]\r\nItemsNumber=0\r\nI1=" + tenFields + "\r\n" +
               "[LeadingZero]\r\nItemsNumber=2\r\nI01=" + tenFields + "\r\n" +
               "[Direct]\r\nDialNumber=3\r\nD1=a,b,c,d,e,f\r\nD2=a,b,c,d,e\r\nd3=\"a b\",b,c,d,e,\r\n");
     const FieldList ten{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
@@ -119,8 +123,12 @@ TEST_F(OptionsFileTest, ListReadersSkipWhatDoesNotFitAndKeepCounting) {
         // I2 missing, I4 splits into 11 fields, I5 beyond the count.
         {"DialList", {ten, FieldList{"a", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
         {"Hex", {ten}},
-        {"Negative", {}},
-        {"NotANumber", {}},
+        // A count that is not a whole number from 0 up reads every entry key, gaps and all.
+        {"Negative", {ten, ten}},
+        {"NotANumber", {ten}},
+        {"TooLarge", {ten, ten}},
+        {"NoCount", {ten}},
+        {"Zero", {}},
         {"LeadingZero", {}},
         {"Absent", {}},
     };
@@ -133,10 +141,37 @@ TEST_F(OptionsFileTest, ListReadersSkipWhatDoesNotFitAndKeepCounting) {
     StringList groups;
     options_.ReadStrings("GroupList", groups);
     EXPECT_EQ(groups, (StringList{"first", "", "third"}));
+    StringList noCount;
+    options_.ReadStrings("TooLarge", noCount);
+    EXPECT_EQ(noCount.size(), 12u) << "up to the last entry key, gaps empty as with a count";
 
     EntryList old;
     options_.ReadOldList("Direct", old);
     EXPECT_EQ(old, (EntryList{{"a", "b", "c", "d", "e", "f"}, {"a b", "b", "c", "d", "e", ""}}));
+}
+
+// Entries of another number of fields are no list entries, but a caller that writes the list
+// back gets them as the file holds them and writes them after the list, so none is lost.
+TEST_F(OptionsFileTest, EntriesThatCannotBeReadAreGivenBackAndWrittenAfterTheList) {
+    const std::string twelveFields = "MODEM,84951234567,Школа 5,0,1,Билайн Москва,0,24,Кернум,Общая";
+    WriteFile(WindowsIniBytes("[DialList]\nItemsNumber=5\nI1=1,2,3,4,5,6,7,8,9,10\nI2=\nI3=DIRECT,COM5,x\nI4=" +
+                              twelveFields + "\nI5=a,2,3,4,5,6,7,8,9,10\n"));
+    EntryList read;
+    StringList unreadable{"kept"};  // appended to, as the list is
+    options_.ReadList("DialList", read, 10, &unreadable);
+    const FieldList first{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    const FieldList fifth{"a", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+    EXPECT_EQ(read, (EntryList{first, fifth}));
+    EXPECT_EQ(unreadable, (StringList{"kept", "", "DIRECT,COM5,x", twelveFields}));
+
+    unreadable.erase(unreadable.begin());
+    ASSERT_TRUE(options_.WriteList("DialList", {fifth}, unreadable));
+    platform::IniFile ini(path_);
+    EXPECT_EQ(ini.ReadSection("DialList"), (std::vector<platform::IniEntry>{{"ItemsNumber", "4"},
+                                                                           {"I1", "a,2,3,4,5,6,7,8,9,10"},
+                                                                           {"I2", ""},
+                                                                           {"I3", "DIRECT,COM5,x"},
+                                                                           {"I4", twelveFields}}));
 }
 
 TEST_F(OptionsFileTest, AHugeCountInTheFileIsNotTrusted) {
