@@ -57,7 +57,7 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                       QString::fromStdString(PauseText(item.NextTime, poll_.TickTime)));
     painter->drawText(Column(area, kColumnAddress).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       QString::fromStdString(item.Device.Address));
-    painter->drawText(Column(area, kColumnGate), Qt::AlignCenter, QString::number(item.Device.GateNumber));
+    painter->drawText(Column(area, kColumnGate), Qt::AlignCenter, QString::fromStdString(GateColumnText(item)));
     painter->drawText(Column(area, kColumnComment).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       QString::fromStdString(item.Device.Comment));
 
