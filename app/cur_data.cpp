@@ -7,9 +7,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "app/cur_data_grid.h"
@@ -25,13 +28,20 @@ constexpr int kClientHeight = 520;
 
 QString Text(const std::string& text) { return QString::fromStdString(text); }
 
-constexpr int kMargin = 4;
+constexpr int kMargin = 2;
 constexpr int kSpacing = 3;
 
-QLineEdit* ReadOnlyEdit(int width) {
+// A read-only edit of the given width, wider where the font needs more for the longest text it
+// shows (the sample), so that a larger desktop font never cuts a value.
+QLineEdit* ReadOnlyEdit(int width, const char* sample) {
     auto* edit = new QLineEdit;
     edit->setReadOnly(true);
-    edit->setFixedWidth(width);
+    const QMargins margins = edit->textMargins() + edit->contentsMargins();
+    const int frame = 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    // The line edit keeps two more pixels of its own on either side of the text.
+    const int needed = edit->fontMetrics().horizontalAdvance(QString::fromUtf8(sample)) + margins.left() +
+                       margins.right() + frame + 4;
+    edit->setFixedWidth(std::max(width, needed));
     return edit;
 }
 
@@ -73,13 +83,20 @@ void TCurData::BuildControls() {
     ChannelTabs = new QTabBar;
     ChannelTabs->setExpanding(false);
     layout->addWidget(ChannelTabs);
-    auto* boxes = new QHBoxLayout;
+    // The boxes keep the size their grids and captions need: where the window is smaller (a
+    // larger desktop font), they scroll rather than being squeezed over one another.
+    auto* content = new QWidget;
+    auto* boxes = new QHBoxLayout(content);
+    boxes->setContentsMargins(0, 0, 0, 0);
     boxes->setSpacing(kSpacing);
     boxes->addWidget(BuildValuesBox(), 0, Qt::AlignTop);
     boxes->addWidget(BuildTotalsBox(), 0, Qt::AlignTop);
     boxes->addStretch();
-    layout->addLayout(boxes);
-    layout->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
     layout->addWidget(BuildBottomPanel());
     setCentralWidget(central);
 
@@ -92,18 +109,24 @@ void TCurData::BuildControls() {
 
 QWidget* TCurData::BuildValuesBox() {
     GroupBox1 = new QGroupBox(QStringLiteral("Текущие данные"));
-    auto* grid = new QGridLayout(GroupBox1);
-    Tighten(grid);
-    DevNumEdit = ReadOnlyEdit(130);
-    Thv_Edit = ReadOnlyEdit(70);
-    grid->addWidget(new QLabel(QStringLiteral("N прибора:")), 0, 0);
-    grid->addWidget(DevNumEdit, 0, 1);
-    grid->addWidget(new QLabel(QStringLiteral("t хол.воды град.С:")), 0, 2);
-    grid->addWidget(Thv_Edit, 0, 3);
+    auto* box = new QVBoxLayout(GroupBox1);
+    Tighten(box);
+    DevNumEdit = ReadOnlyEdit(130, "000000000000");
+    Thv_Edit = ReadOnlyEdit(70, "-000.00");
+    // The captions in a row of their own, each beside its edit: a caption never shares a
+    // column of the grid below, so none is drawn under an edit.
+    auto* captions = new QHBoxLayout;
+    captions->setSpacing(kSpacing);
+    captions->addWidget(new QLabel(QStringLiteral("N прибора:")));
+    captions->addWidget(DevNumEdit);
+    captions->addStretch();
+    captions->addWidget(new QLabel(QStringLiteral("t хол.воды град.С:")));
+    captions->addWidget(Thv_Edit);
+    box->addLayout(captions);
     CurDataGrid = new CurDataGridView(kCurDataGridRows, kCurDataGridColumns, [this](int row, int column) {
         return CurDataGridCell(cycle_.Records().current, row, column);
     });
-    grid->addWidget(CurDataGrid, 1, 0, 1, 4);
+    box->addWidget(CurDataGrid, 0, Qt::AlignLeft);
     GroupBox1->hide();
     return GroupBox1;
 }
@@ -112,7 +135,7 @@ QWidget* TCurData::BuildTotalsBox() {
     GroupBox2 = new QGroupBox(QStringLiteral("Накопленные данные"));
     auto* grid = new QGridLayout(GroupBox2);
     Tighten(grid);
-    Date = ReadOnlyEdit(130);
+    Date = ReadOnlyEdit(130, "00-00-0000 00:00");
     grid->addWidget(new QLabel(QStringLiteral("Дата:")), 0, 0);
     grid->addWidget(Date, 0, 1, Qt::AlignLeft);
     TotalDataGrid = new CurDataGridView(kTotalDataGridRows, kTotalDataGridColumns, [this](int row, int column) {
@@ -120,7 +143,7 @@ QWidget* TCurData::BuildTotalsBox() {
     });
     grid->addWidget(TotalDataGrid, 1, 0, 1, 2);
     TrLabel = new QLabel(QStringLiteral("Tр час:"));
-    TR_Edit = ReadOnlyEdit(130);
+    TR_Edit = ReadOnlyEdit(130, "00000000.00");
     grid->addWidget(TrLabel, 2, 0);
     grid->addWidget(TR_Edit, 2, 1, Qt::AlignLeft);
     GroupBox2->hide();

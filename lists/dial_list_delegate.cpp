@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <algorithm>
 
 #include "lists/dotted_columns_delegate.h"
 #include "lists/logic/poll_texts.h"
@@ -15,7 +16,16 @@ int DialListDelegate::DrawingLeft() {
 }
 
 QSize DialListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
-    return QSize(DrawingLeft() + edges_[kColumnComment] + 200, option.fontMetrics.height() + 4);
+    // Every row has this size (the list takes one row's size for all), so it is the widest
+    // comment's, measured in the bold font the rows are drawn in.
+    QFont bold = option.font;
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    int widest = 0;
+    for (int row = 0; row < poll_.RowCount(); ++row) {
+        widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(poll_.RowAt(row).item->Device.Comment)));
+    }
+    return QSize(DrawingLeft() + PollRowWidth(edges_, widest), option.fontMetrics.height() + 4);
 }
 
 // A column from its edge to one short of the next edge; the last one to one short of the end.
@@ -57,7 +67,7 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                       QString::fromStdString(PauseText(item.NextTime, poll_.TickTime)));
     painter->drawText(Column(area, kColumnAddress).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       QString::fromStdString(item.Device.Address));
-    painter->drawText(Column(area, kColumnGate), Qt::AlignCenter, QString::number(item.Device.GateNumber));
+    painter->drawText(Column(area, kColumnGate), Qt::AlignCenter, QString::fromStdString(GateColumnText(item)));
     painter->drawText(Column(area, kColumnComment).adjusted(kPollColumnInset, 0, 0, 0), Qt::AlignLeft | Qt::AlignTop,
                       QString::fromStdString(item.Device.Comment));
 

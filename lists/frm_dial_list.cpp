@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -23,6 +22,7 @@
 #include "lists/dial_list_model.h"
 #include "lists/logic/poll_live_services.h"
 #include "lists/logic/poll_texts.h"
+#include "platform/ui_bridge.h"
 #include "ports/port_manager.h"
 #include "storage/list_loaders.h"
 
@@ -202,10 +202,14 @@ void TfrmDialList::BuildControls() {
     connect(CurrentButton, &QPushButton::clicked, this, [this] { CurrentButtonClick(); });
     connect(Exit, &QPushButton::clicked, this, [this] { CancelWork(); });
     connect(ReadNewOnlyCheckBox, &QCheckBox::toggled, this, [this](bool on) { poll_->ReadNewOnly = on; });
-    connect(PhonesCheckList, &QListView::clicked, this, [this] {
-        MessagesMemo->clear();
+    // A click on the current row reloads its log too; any change of the current row, by the
+    // keyboard as well, shows the new row's state and log.
+    const auto showFocused = [this] {
+        ShowLog(nullptr);
         ShowDeviceState(FocusedRow());
-    });
+    };
+    connect(PhonesCheckList, &QListView::clicked, this, showFocused);
+    connect(PhonesCheckList->selectionModel(), &QItemSelectionModel::currentChanged, this, showFocused);
     connect(model_, &DialListModel::CheckToggled, this, &TfrmDialList::PhonesCheckListClickCheck);
     const auto onAll = [this](bool on) {
         const int focused = FocusedRow();
@@ -281,7 +285,7 @@ void TfrmDialList::ShowEmptyPoolNotice() {
     if (!poll_->TakeEmptyPoolNotice()) return;
     // Shown from the event loop, so that no start pass waits for the user.
     QTimer::singleShot(0, this, [this] {
-        QMessageBox::warning(this, QString::fromUtf8(kEmptyModemPoolCaption), QString::fromUtf8(kEmptyModemPoolText));
+        platform::ShowMessage(kEmptyModemPoolText, kEmptyModemPoolCaption, platform::MessageIcon::None);
     });
 }
 
@@ -333,14 +337,23 @@ void TfrmDialList::ShowDeviceState(int row) {
     HourDateBeginEdit->setText(Text(item->HourBeginText));
     HourDateEndEdit->setText(Text(item->HourEndText));
     JurnalDateEdit->setText(Text(item->JurnalDateText));
-    const int shownLines = MessagesMemo->document()->isEmpty() ? 0 : MessagesMemo->document()->blockCount();
-    if (shownLines != static_cast<int>(item->Log.size())) {
-        QStringList lines;
-        for (const std::string& line : item->Log) lines << Text(line);
-        MessagesMemo->setPlainText(lines.join(QLatin1Char('\n')));
-        MessagesMemo->verticalScrollBar()->setValue(MessagesMemo->verticalScrollBar()->maximum());
-    }
+    ShowLog(&item->Log);
     TryCounterDataLabel->setText(Text(AttemptCounterText(item->Attempts, poll_->DialMAXNum())));
+}
+
+void TfrmDialList::ShowLog(const std::vector<std::string>* log) {
+    if (log == nullptr) {
+        shownLog_.clear();
+        MessagesMemo->clear();
+        return;
+    }
+    // Compared whole: a row's log may be as long as the one shown and still another.
+    if (*log == shownLog_) return;
+    shownLog_ = *log;
+    QStringList lines;
+    for (const std::string& line : shownLog_) lines << Text(line);
+    MessagesMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    MessagesMemo->verticalScrollBar()->setValue(MessagesMemo->verticalScrollBar()->maximum());
 }
 
 int TfrmDialList::FocusedRow() const {

@@ -6,6 +6,8 @@
 #include <QPoint>
 #include <QRegion>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "app/my_base_form.h"
 #include "lists/logic/poll_columns.h"
@@ -80,6 +82,8 @@ private:
     void LoadRows();
     void AllDeviceTimerTimer();
     void ShowRunState();
+    // Shows the log in the memo unless the memo shows it already; null empties the memo.
+    void ShowLog(const std::vector<std::string>* log);
     void RepaintRow(int row);
     // The empty modem pool, told once per run after a start pass found it.
     void ShowEmptyPoolNotice();
@@ -96,4 +100,5 @@ private:
     QRegion rowsToRepaint_;
     DialListModel* model_ = nullptr;
     QPoint PopupPoint;
+    std::vector<std::string> shownLog_;
 };

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include "lists/button_column.h"
@@ -49,6 +50,8 @@ TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& ca
     SetListWithColumn(this, ViewList, controls, Exit);
 
     connect(ViewList, &QListWidget::itemClicked, this, &TfrmSimpleListEdit::ViewListClick);
+    // A name chosen with the keyboard counts as clicked; the window's own selections are quiet.
+    connect(ViewList, &QListWidget::currentRowChanged, this, &TfrmSimpleListEdit::ViewListClick);
     const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
     connect(Add, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Add(text(ItemEdit)); }); });
     connect(Change, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Change(text(ItemEdit)); }); });
@@ -84,6 +87,7 @@ void TfrmSimpleListEdit::Apply(const std::function<void()>& action) {
 void TfrmSimpleListEdit::Repaint() {
     QStringList names;
     for (const std::string& name : list_->Names()) names << QString::fromStdString(name);
+    const QSignalBlocker quiet(ViewList);
     ViewList->clear();
     ViewList->addItems(names);
     ViewList->setCurrentRow(list_->Selected());

@@ -57,11 +57,4 @@ std::string FoldCase(std::string_view utf8) {
 
 bool EqualIgnoringCase(std::string_view a, std::string_view b) { return FoldCase(a) == FoldCase(b); }
 
-bool LessIgnoringCase(std::string_view a, std::string_view b) {
-    const std::string foldedA = FoldCase(a);
-    const std::string foldedB = FoldCase(b);
-    if (foldedA != foldedB) return foldedA < foldedB;
-    return a < b;
-}
-
 }  // namespace platform

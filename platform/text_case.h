@@ -13,8 +13,5 @@ namespace platform {
 // The text with every capital letter of the alphabets above in its small form.
 std::string FoldCase(std::string_view utf8);
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
-// Order without regard to case; texts that differ only in case are ordered by their bytes,
-// so the order is total.
-bool LessIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform

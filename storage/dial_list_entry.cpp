@@ -35,6 +35,17 @@ int DialListEntry::GatewayNumber(const FieldList& entry) {
     return ParseWholeNumber(EntryField(entry, kGateway)).value_or(0);
 }
 
+std::optional<int> DialListEntry::ParseGatewayNumber(std::string_view text) {
+    const std::optional<int> number = ParseWholeNumber(text);
+    if (!number || *number < 0 || *number > kLastGatewayNumber) return std::nullopt;
+    return number;
+}
+
+std::optional<int> DialListEntry::GatewayOfField(std::string_view field) {
+    if (field.empty()) return 0;
+    return ParseGatewayNumber(field);
+}
+
 bool DialListEntry::IsEnabled(const FieldList& entry) { return EntryField(entry, kEnabled) == list_texts::kEnabled; }
 
 FieldList DialListEntry::FromOldEntry(FieldList old) {

@@ -4,6 +4,8 @@
 // ("Direct", "Modem", "TCP_IP", "CurData") hold 6 fields and are converted on loading.
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 #include "storage/options_file.h"
 
@@ -21,10 +23,19 @@ struct DialListEntry {
     static constexpr size_t kDeviceType = 8;
     static constexpr size_t kGroup = 9;  // "Общая" or a name of "GroupList"
 
+    static constexpr int kLastGatewayNumber = 255;
+
     // The connection kind as the readers take it: 2 for "TCP_IP", 1 for "MODEM", else 0.
     static int ConnectType(const FieldList& entry);
-    // The gateway number; a text that is not a whole number gives 0.
+    // The gateway number as the device list's order takes it; a text that is not a whole number
+    // gives 0. Which gateway an entry names is GatewayOfField's to say.
     static int GatewayNumber(const FieldList& entry);
+    // The one rule for a gateway number typed or stored: a whole number (as the settings file
+    // writes them) of 0 to 255; nothing for any other text, the empty one included.
+    static std::optional<int> ParseGatewayNumber(std::string_view text);
+    // The gateway a stored field names: 0 (none) when it is empty, else as ParseGatewayNumber.
+    // Nothing means the field names no gateway at all: a reader must not take it for one.
+    static std::optional<int> GatewayOfField(std::string_view field);
     static bool IsEnabled(const FieldList& entry);
 
     // A device of the older format (6 fields) as a device entry: the prefix "Прямое:" of a direct

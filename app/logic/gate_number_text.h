@@ -10,8 +10,8 @@ struct GateNumberCheck {
     std::string text;   // Accepted: what the field shows now ("007" becomes "7")
 };
 
-// An empty text changes nothing; text that is not a whole decimal number counts as -1 and is
-// refused like any value outside 0..255.
+// An empty text changes nothing; any other text is refused unless it is a gateway number by the
+// rule the device lists and their editor keep (DialListEntry::ParseGatewayNumber).
 GateNumberCheck CheckGateNumberText(const std::string& text);
 
 // The message and caption of a refused value.

@@ -5,15 +5,11 @@
 
 namespace {
 
-constexpr int kLastGateNumber = 255;
-
 PhoneEditRefusal Refuse(const char* text, PhoneEditControl focus) { return {text, kInputErrorCaption, focus}; }
 
 PhoneEditRefusal GateRefusal() {
     return Refuse("Вы ввели неправильное число. Должно быть от 0 до 255", PhoneEditControl::GateNumberEdit);
 }
-
-bool GateInRange(int number) { return number >= 0 && number <= kLastGateNumber; }
 
 std::optional<PhoneEditRefusal> CheckControls(const PhoneEditForm& form) {
     if (form.dialNumber.empty())
@@ -25,7 +21,7 @@ std::optional<PhoneEditRefusal> CheckControls(const PhoneEditForm& form) {
                       PhoneEditControl::PortNameComboBox);
     if (form.comment.empty()) return Refuse("Введите коментарий", PhoneEditControl::CommentEdit);
     if (form.gateNumber.empty()) return Refuse("Введите номер шлюза", PhoneEditControl::GateNumberEdit);
-    if (!GateInRange(NumberOr(form.gateNumber, -1))) return GateRefusal();
+    if (!DialListEntry::ParseGatewayNumber(form.gateNumber)) return GateRefusal();
     if (std::optional<HourRefusal> hours = CheckHours(form.hourBegin, form.hourEnd))
         return Refuse(hours->text.c_str(),
                       hours->atBegin ? PhoneEditControl::HourIntervalBegEdit : PhoneEditControl::HourIntervalEndEdit);
@@ -43,7 +39,7 @@ std::vector<std::string> BuildEntry(const PhoneEditForm& form) {
     return {std::string(kConnections[form.kind]),
             address,
             form.comment,
-            std::to_string(NumberOr(form.gateNumber, -1)),
+            std::to_string(*DialListEntry::ParseGatewayNumber(form.gateNumber)),
             std::string(list_texts::kEnabled),
             form.kind == kModemDevice ? form.portBox : std::string(list_texts::kAnyOperator),
             std::to_string(NumberOr(form.hourBegin, -1)),
@@ -82,8 +78,9 @@ std::variant<PhoneEditRefusal, std::vector<std::string>> CheckPhoneEntry(const P
 
 GateNumberCheck CheckGateNumber(const std::string& text) {
     if (text.empty()) return {text, std::nullopt};
-    const int number = NumberOr(text, -1);
-    return {std::to_string(number), GateInRange(number) ? std::nullopt : std::optional(GateRefusal())};
+    if (const std::optional<int> gate = DialListEntry::ParseGatewayNumber(text)) return {std::to_string(*gate), std::nullopt};
+    // The field then shows what it was read as, -1 for a text that is no number.
+    return {std::to_string(NumberOr(text, -1)), GateRefusal()};
 }
 
 PhoneEditFilling FillPhoneEdit(int kind, const std::vector<std::string>& entry, const PhoneEditItems& items) {

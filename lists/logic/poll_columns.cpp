@@ -12,3 +12,7 @@ PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& titl
     }
     return edges;
 }
+
+int PollRowWidth(const PollColumnEdges& edges, int widestComment) {
+    return edges[kColumnComment] + kPollColumnInset + std::max(widestComment, 0) + kPollColumnInset;
+}

@@ -20,3 +20,8 @@ constexpr int kPollColumnInset = 3;
 // it, and wide enough for its title with the inset on both sides. The last column runs to the
 // row's end.
 PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& titleWidths);
+
+// The width a row needs, from the start of its drawing area: up to the comment column and the
+// widest comment with the inset on both sides. A list wider than that draws the comment column
+// to its edge, so it scrolls sideways only when a comment needs more.
+int PollRowWidth(const PollColumnEdges& edges, int widestComment);

@@ -132,7 +132,11 @@ Port* PollScheduler::TakeLine(const TDeviceDataItem& item, const PollSettings& s
 
 void PollScheduler::StartDevice(int row) {
     TDeviceDataItem* item = Item(row);
-    if (item == nullptr || item->Device.Address.empty()) return;
+    if (item == nullptr) return;
+    if (const std::string fault = EntryFaultText(*item); !fault.empty()) {
+        FailUncallable(row, *item, fault);
+        return;
+    }
     const PollSettings settings = services_.settings();
     Port* line = TakeLine(*item, settings);
     if (line == nullptr) return;
@@ -162,6 +166,17 @@ void PollScheduler::StartDevice(int row) {
         item->Channel = nullptr;
         EndAttempt(row, *item);
     }
+}
+
+void PollScheduler::FailUncallable(int row, TDeviceDataItem& item, const std::string& fault) {
+    item.ClearResults();
+    ++item.Attempts;
+    item.Log.push_back(AttemptStartLogLine(item.Attempts));
+    item.Log.push_back(fault);
+    FailAttempt(row, item);
+    item.Log.push_back(kAttemptEndLogLine);
+    // The entry stays as it is while the window is open, so every retry would fail the same way.
+    DisableDevice(row);
 }
 
 void PollScheduler::ReaderProgress(int ownerTag, int code) {

@@ -106,6 +106,9 @@ private:
     void VisitIdleRow(int row, bool& busy);
     void WatchJob(TDeviceDataItem& item);
     void FailAttempt(int row, TDeviceDataItem& item);
+    // An attempt that cannot call the device as its entry stands: logged with the fault and
+    // failed, and the row's run ends there.
+    void FailUncallable(int row, TDeviceDataItem& item, const std::string& fault);
     void EndAttempt(int row, TDeviceDataItem& item);
     void MoveToEnd(int row);
     // Around every pass over the rows: counts its starts, and asks for the next pass when the

@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 
 #include "lists/logic/device_data_item.h"
+#include "storage/dial_list_entry.h"
 
 namespace {
 
@@ -81,6 +83,18 @@ std::string PollExitCaption(bool running) { return running ? "СТОП" : "За�
 
 std::string AttemptCounterText(int attempts, int maximum) {
     return std::to_string(attempts) + "/" + std::to_string(maximum);
+}
+
+std::string GateColumnText(const TDeviceDataItem& item) {
+    const std::optional<int> gate = DialListEntry::GatewayOfField(item.GateField);
+    return gate ? std::to_string(*gate) : item.GateField;
+}
+
+std::string EntryFaultText(const TDeviceDataItem& item) {
+    if (item.Device.Address.empty()) return "Ошибка в списке приборов: не задан телефон, адрес или порт прибора";
+    if (!DialListEntry::GatewayOfField(item.GateField))
+        return "Ошибка в списке приборов: номер шлюза \"" + item.GateField + "\" должен быть от 0 до 255";
+    return "";
 }
 
 std::string AttemptStartLogLine(int attempt) {

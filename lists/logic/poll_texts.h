@@ -6,6 +6,8 @@
 
 #include "platform/local_clock.h"
 
+class TDeviceDataItem;
+
 // The short text of a row state in the list, and the longer one of the detail field.
 std::string RowStateListText(int state);
 std::string RowStateDetailText(int state);
@@ -20,6 +22,13 @@ std::string PollWindowCaption(bool running);
 std::string PollExitCaption(bool running);
 // "attempts/maximum" as the attempt counter shows it.
 std::string AttemptCounterText(int attempts, int maximum);
+
+// The gateway column: the number the row's gateway field names, or the field as stored when it
+// names none.
+std::string GateColumnText(const TDeviceDataItem& item);
+// Why the row's device cannot be called as its entry stands (no address, a gateway field that
+// names no gateway), as its log tells it; empty when it can.
+std::string EntryFaultText(const TDeviceDataItem& item);
 
 std::string AttemptStartLogLine(int attempt);
 extern const char* const kAttemptEndLogLine;

@@ -4,6 +4,7 @@
 
 #include "app/logic/input_refusal.h"
 #include "platform/text_case.h"
+#include "platform/text_collation.h"
 #include "platform/ui_bridge.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 // A plain list of names kept in one section of the settings file (operators, groups), as its
-// editor window changes it. The names are kept sorted without regard to case, and a name that
+// editor window changes it. The names are kept sorted without regard to case, in the user's
+// collation or the Russian alphabet (platform/text_collation.h), and a name that
 // differs from a listed one only in letter case counts as listed. Every change is written to
 // the settings file at once; a change that the file refuses is reported and stays in the list,
 // so the next change writes it too.

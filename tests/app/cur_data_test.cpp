@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -197,6 +198,59 @@ TEST_F(CurDataWindowTest, TabsChangeOnlyBetweenPolls) {
     EXPECT_EQ(window->Cycle().CurrentIndex(), 1);
     EXPECT_FALSE(window->GroupBox1->isVisible());
     ASSERT_TRUE(WaitFor([&] { return window->GroupBox1->isVisible() && window->DevNumEdit->text() == "second"; }));
+}
+
+// The value boxes at the desktop's font and at a larger one: every caption has the room its text
+// needs and stays clear of the edits, every edit holds its longest value, and each grid lies
+// whole inside its box. At the desktop's font both boxes are in sight without scrolling; a
+// larger font scrolls them rather than squeezing them.
+TEST_F(CurDataWindowTest, EveryCaptionAndBothGridsAreWhole) {
+    const QFont usual = QApplication::font();
+    for (const int points : {0, 14}) {
+        SCOPED_TRACE(points == 0 ? "desktop font" : "14 points");
+        QFont font = usual;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        Open({});
+        window->GroupBox1->show();
+        window->GroupBox2->show();
+        window->DevNumEdit->setText("1234567890");
+        window->Thv_Edit->setText("-12.50");
+        window->Date->setText("29-01-2015 10:05");
+        window->TR_Edit->setText("123456.25");
+        for (int pass = 0; pass < 4; ++pass) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+
+        const std::pair<QGroupBox*, CurDataGridView*> boxes[] = {{window->GroupBox1, window->CurDataGrid},
+                                                                  {window->GroupBox2, window->TotalDataGrid}};
+        for (const auto& [box, grid] : boxes) {
+            SCOPED_TRACE(box->title().toStdString());
+            EXPECT_TRUE(box->contentsRect().contains(grid->geometry()))
+                << "grid " << grid->geometry().width() << "x" << grid->geometry().height() << " in a box of "
+                << box->contentsRect().width() << "x" << box->contentsRect().height();
+            const QList<QLineEdit*> edits = box->findChildren<QLineEdit*>();
+            for (const QLineEdit* edit : edits) {
+                EXPECT_GT(edit->width(), edit->fontMetrics().horizontalAdvance(edit->text()) + 4)
+                    << edit->text().toStdString();
+            }
+            for (const QLabel* label : box->findChildren<QLabel*>()) {
+                const std::string text = label->text().toStdString();
+                EXPECT_GE(label->width(), label->sizeHint().width()) << text;
+                EXPECT_GE(label->height(), label->sizeHint().height()) << text;
+                for (const QLineEdit* edit : edits) {
+                    EXPECT_FALSE(label->geometry().intersects(edit->geometry())) << text;
+                }
+            }
+            if (points == 0) {
+                EXPECT_EQ(box->visibleRegion().boundingRect(), box->rect()) << "in sight";
+            }
+        }
+        window->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+    QApplication::setFont(usual);
 }
 
 TEST_F(CurDataWindowTest, AWindowWithoutDevicesNeverPolls) {

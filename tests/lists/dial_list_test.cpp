@@ -9,14 +9,18 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -29,6 +33,7 @@
 #include "app/read_form.h"
 #include "lists/list_windows.h"
 #include "platform/worker_register.h"
+#include "ports/port_manager.h"
 #include "sim/config_memories.h"
 #include "sim/meter_catalog.h"
 #include "sim/simulator.h"
@@ -247,6 +252,89 @@ TEST_F(DialListWindowTest, AModemDeviceWithoutModemCannotBeCheckedAndGroupsAreEx
     window->PhonesCheckList->model()->setData(window->PhonesCheckList->model()->index(RowOf("/dev/null-b"), 0),
                                               Qt::Checked, Qt::CheckStateRole);
     EXPECT_EQ(window->CheckedCount(), 2);
+}
+
+// Moving the current row with the keyboard shows that row's state and log at once, also when
+// its log is as long as the one shown before.
+TEST_F(DialListWindowTest, TheCurrentRowMovedByKeyboardShowsItsStateAndLog) {
+    ASSERT_NE(Open({Device("DIRECT", "/dev/null-a"), Device("DIRECT", "/dev/null-b")}), nullptr);
+    window->show();
+    TDeviceDataItem& first = *window->Scheduler().Item(0);
+    TDeviceDataItem& second = *window->Scheduler().Item(1);
+    first.Log = {"===== Попытка связи 1 =====", "первый"};
+    second.Log = {"===== Попытка связи 1 =====", "второй"};
+    second.State = kRowFailed;
+    window->ShowDeviceState(0);
+    ASSERT_EQ(window->MessagesMemo->toPlainText(), "===== Попытка связи 1 =====\nпервый");
+
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(window->PhonesCheckList, &down);
+    ASSERT_EQ(window->PhonesCheckList->currentIndex().row(), 1);
+    EXPECT_EQ(window->StateEdit->text(), "Ошибка. Соединение завершено");
+    EXPECT_EQ(window->MessagesMemo->toPlainText(), "===== Попытка связи 1 =====\nвторой");
+    // A new line of the same row is shown at the next tick.
+    second.Log.push_back("третья");
+    EXPECT_TRUE(WaitFor([&] { return window->MessagesMemo->toPlainText().endsWith("третья"); }, 3s));
+}
+
+// The list scrolls sideways only when a comment needs more room than the window gives it.
+TEST_F(DialListWindowTest, TheListScrollsSidewaysOnlyForALongComment) {
+    for (const bool longComment : {true, false}) {
+        SCOPED_TRACE(longComment ? "long comment" : "short row");
+        FieldList device = Device("DIRECT", "/dev/null-a");
+        if (longComment) device[2] = std::string(60, 'W');
+        ASSERT_NE(Open({device}), nullptr);
+        window->show();
+        QListView* list = window->PhonesCheckList;
+        const QModelIndex row = list->model()->index(0, 0);
+        ASSERT_TRUE(WaitFor([&] { return list->visualRect(row).width() > 0; }));
+        QCoreApplication::processEvents();
+        if (longComment) {
+            EXPECT_GT(list->horizontalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+            EXPECT_FALSE(list->horizontalScrollBar()->isVisible());
+            // The comment column runs to the list's edge.
+            EXPECT_GE(list->visualRect(row).right(), list->viewport()->width() - 1);
+        }
+        window->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+}
+
+// A checked modem row that the empty pool cannot serve at the start: the message box tells it
+// without an icon, with an OK button.
+TEST_F(DialListWindowTest, TheEmptyPoolMessageHasNoIcon) {
+    Options->WriteList("ModemList", {{"DIRECT", "/dev/null-m", "модем", "0", "1", "\"Не важно\"", "0", "24", "ATZ",
+                                      "19200", "TN"}});
+    GlobalPortManager->ReloadModems();
+    ASSERT_NE(Open({Device("MODEM", "5551234")}), nullptr);
+    ASSERT_TRUE(window->Scheduler().RowAt(0).checked);
+    Options->WriteList("ModemList", {});
+    GlobalPortManager->ReloadModems();
+
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::Critical;
+    QMessageBox::StandardButtons buttons;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        text = box->text();
+        icon = box->icon();
+        buttons = box->standardButtons();
+        box->accept();
+    });
+    watch.start();
+    window->AllButton->click();
+    ASSERT_TRUE(WaitFor([&] { return !text.isEmpty(); }, 5s));
+    EXPECT_EQ(text, "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
+    EXPECT_EQ(icon, QMessageBox::NoIcon);
+    EXPECT_EQ(buttons, QMessageBox::Ok);
 }
 
 TEST_F(DialListWindowTest, CurrentOpensTheReadingWindowForTheFocusedDevice) {

@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <memory>
+#include <utility>
 
 #include "app/caption_button.h"
 #include "app/frm_main.h"
@@ -114,5 +117,24 @@ TEST_F(SimpleListEditTest, GroupsHaveTheirOwnSection) {
     EXPECT_TRUE(Saved("OperatorList").empty());
     editor->CancelWork();
     EXPECT_TRUE(main->OpenChildren().isEmpty());
+    EXPECT_TRUE(bridge.Messages().empty());
+}
+
+// A name chosen with the arrow keys goes into the edit as a click does.
+TEST_F(SimpleListEditTest, ANameChosenWithTheKeyboardGoesIntoTheEdit) {
+    ASSERT_TRUE(Options->WriteStrings("GroupList", {"Альфа", "Бета", "Гамма"}));
+    TfrmSimpleListEdit* editor = Open(main->GroupListButton);
+    ASSERT_NE(editor, nullptr);
+    editor->ViewList->setCurrentRow(0);
+    for (const auto& [key, name] : {std::pair{Qt::Key_Down, "Бета"}, {Qt::Key_Down, "Гамма"}, {Qt::Key_Up, "Бета"}}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(editor->ViewList, &press);
+        EXPECT_EQ(editor->ItemEdit->text().toStdString(), name);
+    }
+    // The window's own selection after a change leaves the typed text alone.
+    editor->ItemEdit->setText("бета");
+    editor->Add->click();
+    EXPECT_EQ(editor->ViewList->currentRow(), 1);
+    EXPECT_EQ(editor->ItemEdit->text().toStdString(), "бета");
     EXPECT_TRUE(bridge.Messages().empty());
 }

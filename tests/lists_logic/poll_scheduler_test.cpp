@@ -112,14 +112,14 @@ TEST_F(PollSchedulerTest, LoadedRowsTakeTheEntryFieldsAndOnlyEnabledEntries) {
     FieldList disabled = Serial("COM3");
     disabled[4] = "0";
     FieldList tcp = Device("TCP_IP", "127.0.0.1:5000", 22, 6);
-    tcp[3] = "300";  // kept in 8 bits
+    tcp[3] = "007";
     tcp[7] = "x";    // not a number: the end of the day
     Load({Serial("COM1"), disabled, tcp, Device("MODEM", "5551234", 0, 24, "Билайн")});
     ASSERT_EQ(poll->RowCount(), 3);
     EXPECT_EQ(Row(0).Device.ConnectType, kConnectSerial);
     EXPECT_EQ(Row(0).Device.Comment, "comment COM1");
     EXPECT_EQ(Row(1).Device.ConnectType, kConnectTcp);
-    EXPECT_EQ(Row(1).Device.GateNumber, 300 & 0xFF);
+    EXPECT_EQ(Row(1).Device.GateNumber, 7);
     EXPECT_EQ(Row(1).Device.BeginHour, 22);
     EXPECT_EQ(Row(1).Device.EndHour, 24);
     EXPECT_TRUE(poll->RowAt(0).checked);
@@ -623,6 +623,57 @@ TEST_F(PollSchedulerTest, ProgressFillsTheResultsAndTheLog) {
     Script(job, {5, 22, 21});
     EXPECT_EQ(Row(0).Log.back(), "==== Попытка завершена ====");
     ExpectCleanEnd();
+}
+
+// A gateway field the job would take for another gateway, or an empty address (both only in a
+// hand-edited file), fails the row's attempt with the fault in its log, without asking for a
+// line; the row's run ends there, so the run ends too. A good field reaches the job as its number.
+TEST_F(PollSchedulerTest, AnEntryThatNamesNoDeviceFailsItsAttemptWithTheFaultLogged) {
+    struct Case {
+        std::string address, gateway;
+        const char* fault;  // nullptr: the row is called with `number`
+        int number;
+    };
+    const Case cases[] = {
+        {"COM1", "-1", "Ошибка в списке приборов: номер шлюза \"-1\" должен быть от 0 до 255", 0},
+        {"COM1", "99999999999999999999",
+         "Ошибка в списке приборов: номер шлюза \"99999999999999999999\" должен быть от 0 до 255", 0},
+        {"COM1", "abc", "Ошибка в списке приборов: номер шлюза \"abc\" должен быть от 0 до 255", 0},
+        {"COM1", "256", "Ошибка в списке приборов: номер шлюза \"256\" должен быть от 0 до 255", 0},
+        {"", "0", "Ошибка в списке приборов: не задан телефон, адрес или порт прибора", 0},
+        {"COM1", "", nullptr, 0},
+        {"COM1", "007", nullptr, 7},
+        {"COM1", "255", nullptr, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address + " gateway " + c.gateway);
+        jobs.clear();
+        FieldList device = Serial(c.address);
+        device[3] = c.gateway;
+        Load({device, Serial("COM2")});
+        const int grantedBefore = lines.granted;
+        poll->AllButtonClick();
+        if (c.fault == nullptr) {
+            ASSERT_EQ(jobs.size(), 2u);
+            EXPECT_EQ(jobs[0]->request.GateNumber, c.number);
+            EXPECT_EQ(GateColumnText(Row(0)), std::to_string(c.number));
+            for (const auto& job : jobs) Succeed(*job);
+            ExpectCleanEnd();
+            continue;
+        }
+        ASSERT_EQ(jobs.size(), 1u) << "only the good row is called";
+        EXPECT_EQ(lines.granted - grantedBefore, 1);
+        const int row = Row(0).Device.Address == "COM2" ? 1 : 0;
+        EXPECT_EQ(Row(row).State, kRowFailed);
+        EXPECT_EQ(Row(row).Attempts, 1);
+        EXPECT_FALSE(poll->RowAt(row).checked);
+        EXPECT_EQ(Row(row).Log, (std::vector<std::string>{"===== Попытка связи 1 =====", c.fault,
+                                                          "==== Попытка завершена ===="}));
+        // The list shows the field as stored, not a number it was never meant to be.
+        EXPECT_EQ(GateColumnText(Row(row)), c.gateway);
+        Succeed(LastJob());
+        ExpectCleanEnd();
+    }
 }
 
 TEST(PollTexts, StatesAndPauses) {

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "support/recording_ui_bridge.h"
+#include "support/russian_order_names.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -31,6 +32,19 @@ protected:
     RecordingUiBridge bridge;
 };
 
+// The names stand in the Russian order, Ё between Е and Ж, also after an addition.
+TEST_F(SimpleListTest, RussianOrderPutsYoBetweenYeAndZhe) {
+    ExpectTestLocaleInstalled();
+    Store(kRussianOrderShuffled);
+    SimpleList list(options, "OperatorList");
+    EXPECT_EQ(list.Names(), kRussianOrderSorted);
+    list.Add("Ёрш");
+    StringList expected = kRussianOrderSorted;
+    expected.insert(expected.begin() + 4, "Ёрш");
+    EXPECT_EQ(list.Names(), expected);
+    EXPECT_EQ(Saved(), expected);
+}
+
 // One user action on the list and what it leaves: the names, the selection, and whether it
 // asked the user.
 struct Step {
@@ -55,7 +69,7 @@ void Up(SimpleList& list, const std::string& text) { list.SearchUp(text); }
 TEST_F(SimpleListTest, ReadsSortedWithoutRegardToCase) {
     Store({"мтс", "Билайн", "Tele2", "Мегафон", "beeline", "Ёлка"});
     SimpleList list(options, "OperatorList");
-    EXPECT_EQ(list.Names(), (StringList{"beeline", "Tele2", "Билайн", "Мегафон", "мтс", "Ёлка"}));
+    EXPECT_EQ(list.Names(), (StringList{"beeline", "Tele2", "Билайн", "Ёлка", "Мегафон", "мтс"}));
     EXPECT_EQ(list.Selected(), -1);
 }
 

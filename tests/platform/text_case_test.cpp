@@ -1,4 +1,5 @@
 #include "platform/text_case.h"
+#include "platform/text_collation.h"
 
 #include <gtest/gtest.h>
 

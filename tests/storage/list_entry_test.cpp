@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "storage/dial_list_entry.h"
 #include "storage/modem_list_entry.h"
@@ -38,6 +40,29 @@ TEST(DialListEntry, ConnectTypeGatewayAndEnabledAsReadersTakeThem) {
     // A hand-built entry too short for a field reads it as empty rather than past its end.
     EXPECT_EQ(DialListEntry::GatewayNumber(FieldList{"MODEM"}), 0);
     EXPECT_EQ(DialListEntry::ConnectType(FieldList{}), 0);
+}
+
+// One rule for a gateway number wherever it is typed or read: 0 to 255, as the settings file
+// writes whole numbers; an empty stored field is no gateway, an empty edit is no number.
+TEST(DialListEntry, AGatewayNumberIsAWholeNumberFromZeroTo255) {
+    const std::tuple<std::string, std::optional<int>, std::optional<int>> cases[] = {
+        // text, as typed, as a stored field
+        {"0", 0, 0},
+        {"007", 7, 7},
+        {"+12", 12, 12},
+        {"255", 255, 255},
+        {"0x10", 16, 16},
+        {"", std::nullopt, 0},
+        {"256", std::nullopt, std::nullopt},
+        {"-1", std::nullopt, std::nullopt},
+        {"abc", std::nullopt, std::nullopt},
+        {" 5", std::nullopt, std::nullopt},
+        {"99999999999999999999", std::nullopt, std::nullopt},
+    };
+    for (const auto& [text, typed, stored] : cases) {
+        EXPECT_EQ(DialListEntry::ParseGatewayNumber(text), typed) << text;
+        EXPECT_EQ(DialListEntry::GatewayOfField(text), stored) << text;
+    }
 }
 
 TEST(DialListEntry, AnOldEntryGetsTheFieldsTheOldFormatHadNot) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "storage/list_loaders.h"
+#include "support/russian_order_names.h"
 #include "support/temp_folder.h"
 #include "support/windows_ini.h"
 
@@ -107,6 +108,20 @@ TEST_F(ListLoadersTest, OperatorAndGroupNamesAreAppended) {
     StringList groups{"Общая"};
     GetGroupList(options_, groups);
     EXPECT_EQ(groups, (StringList{"Общая", "Школы района"}));
+}
+
+// Ё and ё come between Е and Ж, as in the Russian alphabet, whether the user's locale orders
+// them or the program's own order does.
+// Ё and ё come between Е and Ж, as in the Russian alphabet, whether the user's locale orders
+// them or the program's own order does; letter case counts only between names equal without it.
+TEST(DialListOrder, RussianOrderPutsYoBetweenYeAndZhe) {
+    ExpectTestLocaleInstalled();
+    EntryList list;
+    for (const std::string& comment : kRussianOrderShuffled) list.push_back(Device("DIRECT", "COM1", comment));
+    SortDialList(list);
+    std::vector<std::string> comments;
+    for (const FieldList& entry : list) comments.push_back(entry[2]);
+    EXPECT_EQ(comments, kRussianOrderSorted);
 }
 
 TEST(DialListOrder, AddressThenCommentThenGatewayNumber) {
