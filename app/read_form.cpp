@@ -1,5 +1,6 @@
 #include "app/read_form.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,6 +16,7 @@
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
+#include <utility>
 
 #include "app/child_window_makers.h"
 #include "app/cur_data.h"
@@ -129,6 +131,7 @@ TRead::TRead(MyBaseForm* parentForm, const DeviceDataParam* device) : MyBaseForm
     }
     GateNumber = device->GateNumber;
     GateNumberEdit->setText(QString::number(GateNumber));
+    Label12->setVisible(GateNumber >= 1);
     CommentLabel->show();
     Comment->show();
     Comment->setText(Text(device->Comment));
@@ -163,7 +166,13 @@ void TRead::BuildControls() {
     DialNumber->setCompleter(nullptr);
     DialNumber->setInsertPolicy(QComboBox::NoInsert);
     DialNumber->setGeometry(70, 16, 160, 24);
-    connect(DialNumber, &QComboBox::activated, this, [this] { DialNumberSelect(); });
+    // The box also reports an activation when typed text that matches an item is left; only
+    // a number picked from the list brings its operator, so typing forgets an open list.
+    connect(DialNumber, &QComboBox::activated, this, [this] {
+        if (std::exchange(pickedFromList_, false)) DialNumberSelect();
+    });
+    connect(DialNumber->lineEdit(), &QLineEdit::textEdited, this, [this] { pickedFromList_ = false; });
+    DialNumber->view()->window()->installEventFilter(this);
     DialButton = new QPushButton(QStringLiteral("Соединить"), GroupBox5);
     DialButton->setGeometry(290, 14, 110, 28);
     DialButton->setToolTip(QStringLiteral("Установить соединение с удаленным модемом (без выгрузки архивов)"));
@@ -291,7 +300,9 @@ void TRead::Init(int connectType) {
 
 void TRead::TypeSelectGroupClick() {
     const int chosen = TypeButtons->checkedId();
-    if (chosen < 0) return;
+    // Only a change of kind starts the window over; the kind already chosen keeps what it shows.
+    if (chosen < 0 || chosen == shownKind_) return;
+    shownKind_ = chosen;
     ConnectType = chosen;
     setWindowTitle(Text(KindCaption(ConnectType)));
     DialNumber->clear();
@@ -362,24 +373,28 @@ void TRead::SetCommandLineNumber(const std::string& dialNumber) {
 
 bool TRead::eventFilter(QObject* watched, QEvent* event) {
     if (watched == GateNumberEdit && event->type() == QEvent::FocusOut) GateNumberEditExit();
+    if (watched == DialNumber->view()->window() && event->type() == QEvent::Show) pickedFromList_ = true;
     return MyBaseForm::eventFilter(watched, event);
 }
 
-void TRead::GateNumberEditExit() {
-    if (GateNumberEdit->isReadOnly()) return;
+void TRead::GateNumberEditExit() { AcceptGateNumber(); }
+
+bool TRead::AcceptGateNumber() {
+    if (GateNumberEdit->isReadOnly()) return true;
     const GateNumberCheck check = CheckGateNumberText(GateNumberEdit->text().toStdString());
     switch (check.outcome) {
-        case GateNumberCheck::Outcome::Unchanged: return;
+        case GateNumberCheck::Outcome::Unchanged: return true;
         case GateNumberCheck::Outcome::Refused:
             platform::ShowMessage(kGateNumberRefusedText, kInputErrorCaption, platform::MessageIcon::Error);
             GateNumberEdit->setFocus();
-            return;
+            return false;
         case GateNumberCheck::Outcome::Accepted:
             GateNumber = check.value;
             GateNumberEdit->setText(Text(check.text));
             Label12->setVisible(GateNumber >= 1);
-            return;
+            return true;
     }
+    return true;
 }
 
 void TRead::AddMessage(const QString& text) { MessagesMemo->appendPlainText(text); }
@@ -388,6 +403,8 @@ void TRead::AddMessage(const QString& text) { MessagesMemo->appendPlainText(text
 
 void TRead::StartReading(bool readAll) {
     if (Reader || busy_) return;
+    // Each press reads the field again: a refused number must not be read as the last good one.
+    if (!AcceptGateNumber()) return;
     BusyGuard busy(busy_);
     if (Channel) Channel->Resume();
     ClearResultFields();

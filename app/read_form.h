@@ -123,6 +123,8 @@ private:
     void Init(int connectType);
     void SetupControlsForMode();
     void ClearResultFields();
+    // Takes the gateway number field when it holds one; says so and keeps the focus there when not.
+    bool AcceptGateNumber();
     QLineEdit* ResultEdit(ResultField field) const;
     void ResetDialState();
     void AddMessage(const QString& text);
@@ -158,5 +160,9 @@ private:
     // Handlers that let events through run one at a time, and a close asked meanwhile waits.
     int busy_ = 0;
     int archiverGroupShift_ = 0;
+    // The kind whose controls the window shows; -1 before the first.
+    int shownKind_ = -1;
+    // The number list was open and nothing was typed since: an activation is a pick from it.
+    bool pickedFromList_ = false;
     std::string archiverPort_;
 };

@@ -91,13 +91,14 @@ TEST_F(CloseInHandler, AJobThatCannotStartIsReportedAndItsLineGivenBack) {
     sim::Simulator device(FullMeter(), Patience());
     ASSERT_TRUE(device.StartTcp());
     TRead* window = OpenTcp(device);
-    // Painting hands its work to Qt's own pool threads: they are started now, while threads
-    // may still start, so that the window can paint while only the job's thread is refused.
-    main->grab();
+    // Painting hands its work to threads of Qt's own pool, which would wait for ever for a
+    // thread refused; so nothing is painted while no thread may start.
+    main->hide();
     {
         NoNewThreads refused;
         window->ReadAllButton->click();
     }
+    main->show();
     EXPECT_EQ(window->Reader, nullptr);
     EXPECT_TRUE(MemoHas(window, "Канал связи не устанавливает соединение")) << Memo(window);
     EXPECT_TRUE(window->ReadAllButton->isEnabled());

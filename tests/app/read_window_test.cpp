@@ -3,6 +3,8 @@
 // slow transfer, a close during a reading, the archiver found or not, downloaded and cleared,
 // the gateway field, the history, and the command-line TCP/IP mode's exit code.
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -19,6 +21,7 @@
 #include "e2e/sample_records.h"
 #include "app/caption_button.h"
 #include "app/cur_data.h"
+#include "app/logic/device_data_param.h"
 #include "ports/port_manager.h"
 #include "full_meter.h"
 #include "read_window_fixture.h"
@@ -395,6 +398,81 @@ TEST_F(ReadWindowStops, CurrentValuesOpenOnceForTheMeterAtHandAndCloseWithTheWin
     EXPECT_TRUE(WaitUntil([&] { return Gone(guard); }));
     EXPECT_TRUE(values.isNull() || values->IsClosed());
     EXPECT_TRUE(WaitUntil([] { return platform::WorkerRegister::Global().Count() == 0; }));
+}
+
+}  // namespace
+
+namespace {
+
+// What the person typed or chose stays what the window goes by: the gateway field at every
+// press, the kind chosen once, a typed number that happens to be in the history.
+class ReadWindowInput : public ReadWindowFixture {
+protected:
+    std::string SettingsIni() const override { return "[OperatorList]\nItemsNumber=2\nI1=МТС\nI2=Билайн\n"; }
+};
+
+TEST_F(ReadWindowInput, EveryPressChecksTheGatewayField) {
+    sim::Simulator device(FullMeter(), Patience());
+    ASSERT_TRUE(device.StartTcp());
+    TRead* window = Open(2);
+    window->DialNumber->setCurrentText(QString::fromStdString("127.0.0.1:" + std::to_string(device.TcpPort())));
+    for (const char* bad : {"300", "abc", "-1"}) {
+        window->GateNumberEdit->setText(bad);
+        for (int press = 0; press < 2; ++press) {
+            const size_t before = bridge.Messages().size();
+            window->ReadAllButton->click();
+            EXPECT_EQ(window->Reader, nullptr) << bad << ", press " << press;
+            ASSERT_EQ(bridge.Messages().size(), before + 1) << bad;
+            EXPECT_EQ(bridge.Messages().back().text, "Вы ввели неправильное число. Должно быть от 1 до 255");
+        }
+    }
+    window->GateNumberEdit->setText("0");
+    window->ReadAllButton->click();
+    EXPECT_NE(window->Reader, nullptr);
+    ASSERT_TRUE(JobEnded(window)) << Memo(window);
+}
+
+TEST_F(ReadWindowInput, OpenedForAPollRowBehindAGatewayShowsTheGatewayAtOnce) {
+    DeviceDataParam device;
+    device.ConnectType = 2;
+    device.Address = "127.0.0.1:1";
+    device.GateNumber = 3;
+    auto* window = new TRead(main.get(), &device);
+    window->ShowForm();
+    EXPECT_TRUE(window->Label12->isVisibleTo(window));
+    EXPECT_EQ(window->GateNumberEdit->text().toStdString(), "3");
+    window->CloseForm();
+}
+
+TEST_F(ReadWindowInput, ClickingTheKindAlreadyChosenKeepsWhatTheWindowShows) {
+    TRead* window = Open(2);
+    window->MessagesMemo->appendPlainText("Передача данных завершена без ошибок");
+    window->DeviceName->setText("A17");
+    window->TypeButtons->button(2)->click();
+    EXPECT_TRUE(MemoHas(window, "Передача данных завершена без ошибок"));
+    EXPECT_EQ(window->DeviceName->text().toStdString(), "A17");
+    window->TypeButtons->button(0)->click();
+    EXPECT_EQ(Memo(window), "") << "a change of kind starts the window over";
+    EXPECT_EQ(window->DeviceName->text().toStdString(), "");
+}
+
+TEST_F(ReadWindowInput, OnlyANumberPickedFromTheListBringsItsOperator) {
+    TRead* window = Open(1);
+    window->DialNumber->addItem("5550000", 1);
+    window->DialNumber->addItem("5551234", 2);
+    window->DialNumber->setCurrentIndex(0);
+    window->OperatorListComboBox->setCurrentIndex(0);
+    // Typed, then left: the box finds the number among its items, but nobody picked it.
+    QLineEdit* edit = window->DialNumber->lineEdit();
+    edit->setText("5551234");
+    emit edit->textEdited(edit->text());
+    emit edit->editingFinished();
+    EXPECT_EQ(window->OperatorListComboBox->currentIndex(), 0);
+    // Picked from the open list.
+    window->DialNumber->showPopup();
+    window->DialNumber->hidePopup();
+    emit window->DialNumber->activated(window->DialNumber->findText("5551234"));
+    EXPECT_EQ(window->OperatorListComboBox->currentText().toStdString(), "Билайн");
 }
 
 }  // namespace
