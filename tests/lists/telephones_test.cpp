@@ -28,6 +28,7 @@
 #include "lists/list_windows.h"
 #include "storage/global_settings.h"
 #include "storage/options_file.h"
+#include "app/hang_watchdog.h"
 #include "app/qt_recording_bridge.h"
 #include "platform/ini_file.h"
 #include "platform/worker_register.h"
@@ -285,6 +286,29 @@ TEST_F(TelephonesTest, CurrentValuesWindowsOpenedHereAreStoppedAtClosing) {
     EXPECT_TRUE(!first || first->IsClosed());
     EXPECT_TRUE(!second || second->IsClosed());
     EXPECT_TRUE(bridge.Messages().empty());
+}
+
+// The program's close asked while the list waits for its polling current-values window used to
+// be carried out inside that wait, which could only end after it: the close must end in time.
+TEST_F(TelephonesTest, TheProgramsCloseWhileTheListWaitsForItsCurrentValuesEnds) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    sim::Simulator device(CurrentValuesMeter("1"), Patience());
+    ASSERT_TRUE(device.StartTcp()) << device.Error();
+    device.Faults().Push(sim::Fault::Delay(std::chrono::seconds(2)), 1);
+    ASSERT_TRUE(Options->WriteList("CurDataList", {{"TCP_IP", "127.0.0.1:" + std::to_string(device.TcpPort()), "Узел",
+                                                    "0", "1", "Не важно", "0", "24", "Кернум", "Общая"}}));
+    TfrmTelephones* window = Open(kCurDataListMode);
+    ASSERT_NE(window, nullptr);
+    window->PhonesCheckList->setCurrentItem(window->PhonesCheckList->topLevelItem(0));
+    window->Current->click();
+    QPointer<TCurData> values = window->CurDataWindow();
+    ASSERT_TRUE(WaitFor([&] { return values && values->Cycle().PollRunning(); }));
+    bridge.Answer({platform::MessageResult::Yes});
+    QTimer::singleShot(0, main.get(), [this] { main->close(); });
+    window->Exit->click();
+    EXPECT_TRUE(WaitFor([this] { return !main->isVisible(); }, std::chrono::seconds(60)));
+    EXPECT_TRUE(values.isNull() || values->IsClosed());
+    EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
 }
 
 TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
