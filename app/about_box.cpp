@@ -8,13 +8,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "app/frm_main.h"
-
 QPointer<TAboutBox> AboutBox;
 
-TAboutBox::TAboutBox(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::WindowStaysOnTopHint) {
+TAboutBox::TAboutBox(QWidget* owner, std::function<void(const QColor&)> setOpenerLabelColour)
+    : QDialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      setOpenerLabelColour_(std::move(setOpenerLabelColour)) {
     setWindowTitle(QStringLiteral("О программе"));
     setFixedSize(339, 213);
 
@@ -64,6 +62,6 @@ TAboutBox::TAboutBox(QWidget* owner)
 }
 
 void TAboutBox::Button1Click() {
-    if (frmMain) frmMain->SetAboutLabelColour(Qt::white);
+    setOpenerLabelColour_(Qt::white);
     accept();
 }

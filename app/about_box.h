@@ -3,13 +3,16 @@
 
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
+class QColor;
 class QLabel;
 class QPushButton;
 
 class TAboutBox final : public QDialog {
 public:
-    explicit TAboutBox(QWidget* owner);
+    // setOpenerLabelColour paints the label the box was opened from; "Ok" turns it white again.
+    TAboutBox(QWidget* owner, std::function<void(const QColor&)> setOpenerLabelColour);
 
     QLabel* Image1;
     QLabel* sLabelFX1;  // the program's name
@@ -19,6 +22,8 @@ public:
 
 private:
     void Button1Click();
+
+    std::function<void(const QColor&)> setOpenerLabelColour_;
 };
 
 // The box on show, null when none is.

@@ -336,7 +336,7 @@ void TfrmMain::SetAboutLabelColour(const QColor& colour) {
 }
 
 void TfrmMain::ShowAboutBox() {
-    AboutBox = new TAboutBox(nullptr);
+    AboutBox = new TAboutBox(nullptr, [this](const QColor& colour) { SetAboutLabelColour(colour); });
     AboutBox->setAttribute(Qt::WA_DeleteOnClose);
     AboutBox->exec();
 }

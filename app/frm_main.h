@@ -62,7 +62,6 @@ public:
     const QString& ProgramFolder() const { return programFolder_; }
     // The child windows that are open, in the order the working area stacks them, bottom first.
     QList<MyBaseForm*> OpenChildren() const;
-    void SetAboutLabelColour(const QColor& colour);
 
     char CmdLineMode = 0;
     bool OptionsPanelShown = false;
@@ -93,6 +92,7 @@ private:
     void BuildButtonPanel(QWidget* area);
     void BuildOptionsPanel(QWidget* area);
     void PlaceButtonPanels();
+    void SetAboutLabelColour(const QColor& colour);
     void ShowAboutBox();
     void OptionsButtonClick();
 

@@ -228,8 +228,8 @@ void TRead::BuildControls() {
     Exit = new QPushButton(QStringLiteral("Отмена"), area);
     Exit->setGeometry(593, bottom, 120, 32);
     Exit->setToolTip(QStringLiteral("Прервать считывание или, если считывание не производится, закрыть окно"));
-    connect(ReadAllButton, &QPushButton::clicked, this, [this] { StartReading(true); });
-    connect(ReadButton, &QPushButton::clicked, this, [this] { StartReading(false); });
+    connect(ReadAllButton, &QPushButton::clicked, this, &TRead::ReadAllButtonClick);
+    connect(ReadButton, &QPushButton::clicked, this, &TRead::ReadButtonClick);
     connect(ClearButton, &QPushButton::clicked, this, &TRead::ClearButtonClick);
     connect(Exit, &QPushButton::clicked, this, &TRead::CancelWork);
 
@@ -400,6 +400,10 @@ bool TRead::AcceptGateNumber() {
 void TRead::AddMessage(const QString& text) { MessagesMemo->appendPlainText(text); }
 
 // ---- reading ----
+
+void TRead::ReadButtonClick() { StartReading(false); }
+
+void TRead::ReadAllButtonClick() { StartReading(true); }
 
 void TRead::StartReading(bool readAll) {
     if (Reader || busy_) return;

@@ -58,6 +58,8 @@ public:
     // Handlers, public so that the tests drive them as the user would.
     void TypeSelectGroupClick();
     void GateNumberEditExit();
+    void ReadButtonClick();
+    void ReadAllButtonClick();
     void StartReading(bool readAll);
     void DialButtonClick();
     void CheckModemTimerTimer();

@@ -204,33 +204,44 @@ void TfrmDialList::BuildControls() {
     connect(ReadNewOnlyCheckBox, &QCheckBox::toggled, this, [this](bool on) { poll_->ReadNewOnly = on; });
     // A click on the current row reloads its log too; any change of the current row, by the
     // keyboard as well, shows the new row's state and log.
-    const auto showFocused = [this] {
-        ShowLog(nullptr);
-        ShowDeviceState(FocusedRow());
-    };
-    connect(PhonesCheckList, &QListView::clicked, this, showFocused);
-    connect(PhonesCheckList->selectionModel(), &QItemSelectionModel::currentChanged, this, showFocused);
+    connect(PhonesCheckList, &QListView::clicked, this, &TfrmDialList::PhonesCheckListClick);
+    connect(PhonesCheckList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TfrmDialList::PhonesCheckListClick);
     connect(model_, &DialListModel::CheckToggled, this, &TfrmDialList::PhonesCheckListClickCheck);
-    const auto onAll = [this](bool on) {
-        const int focused = FocusedRow();
-        poll_->SetAll(on);
-        Reselect(focused);
-    };
-    const auto onGroup = [this](bool on) {
-        const int focused = FocusedRow();
-        poll_->SetGroup(GroupComboBox->currentText().toStdString(), on);
-        Reselect(focused);
-    };
-    connect(OnAllButton, &QPushButton::clicked, this, [onAll] { onAll(true); });
-    connect(OffAllButton, &QPushButton::clicked, this, [onAll] { onAll(false); });
-    connect(OnGroupButton, &QPushButton::clicked, this, [onGroup] { onGroup(true); });
-    connect(OffGroupButton, &QPushButton::clicked, this, [onGroup] { onGroup(false); });
+    connect(OnAllButton, &QPushButton::clicked, this, &TfrmDialList::OnAllButtonClick);
+    connect(OffAllButton, &QPushButton::clicked, this, &TfrmDialList::OffAllButtonClick);
+    connect(OnGroupButton, &QPushButton::clicked, this, &TfrmDialList::OnGroupButtonClick);
+    connect(OffGroupButton, &QPushButton::clicked, this, &TfrmDialList::OffGroupButtonClick);
+}
+
+void TfrmDialList::PhonesCheckListClick() {
+    ShowLog(nullptr);
+    ShowDeviceState(FocusedRow());
+}
+
+void TfrmDialList::OnAllButtonClick() { SetAll(true); }
+void TfrmDialList::OffAllButtonClick() { SetAll(false); }
+void TfrmDialList::OnGroupButtonClick() { SetGroup(true); }
+void TfrmDialList::OffGroupButtonClick() { SetGroup(false); }
+
+void TfrmDialList::SetAll(bool on) {
+    const int focused = FocusedRow();
+    poll_->SetAll(on);
+    Reselect(focused);
+}
+
+void TfrmDialList::SetGroup(bool on) {
+    const int focused = FocusedRow();
+    poll_->SetGroup(GroupComboBox->currentText().toStdString(), on);
+    Reselect(focused);
 }
 
 void TfrmDialList::BuildPopupMenu() {
     PhonesPopupMenu = new QMenu(this);
     const auto add = [this](const char* text, const std::function<void()>& action) {
-        connect(PhonesPopupMenu->addAction(QString::fromUtf8(text)), &QAction::triggered, this, action);
+        QAction* entry = PhonesPopupMenu->addAction(QString::fromUtf8(text));
+        connect(entry, &QAction::triggered, this, action);
+        return entry;
     };
     const auto atPoint = [this](void (TfrmDialList::*operation)(int)) {
         return [this, operation] {
@@ -247,8 +258,8 @@ void TfrmDialList::BuildPopupMenu() {
     add("Включить все приборы", [this] { OnAllButton->click(); });
     add("Исключить все приборы", [this] { OffAllButton->click(); });
     PhonesPopupMenu->addSeparator();
-    add("Ускорить текущий прибор", atPoint(&TfrmDialList::SpeedUpDevice));
-    add("Ускорить выделенные цветом приборы", [this] { ForSelected(&TfrmDialList::SpeedUpDevice); });
+    SpeedUpCurrent = add("Ускорить текущий прибор", atPoint(&TfrmDialList::SpeedUpDevice));
+    SpeedUpSelected = add("Ускорить выделенные цветом приборы", [this] { ForSelected(&TfrmDialList::SpeedUpDevice); });
     connect(PhonesCheckList, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& point) { PhonesPopupMenu->popup(PhonesCheckList->viewport()->mapToGlobal(point)); });
 }

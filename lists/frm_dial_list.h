@@ -14,6 +14,7 @@
 #include "lists/logic/poll_scheduler.h"
 
 class DialListModel;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -51,6 +52,10 @@ public:
     QLabel* ColumnTitles[kPollColumnCount];
     QListView* PhonesCheckList;
     QMenu* PhonesPopupMenu;
+    // The popup entries that bring the next attempt of the row under the pointer, or of the
+    // selected rows, forward.
+    QAction* SpeedUpCurrent;
+    QAction* SpeedUpSelected;
     QGroupBox* ShowButtonGroupBox;
     QPushButton* AllButton;
     QPushButton* CurrentButton;
@@ -94,6 +99,15 @@ private:
     // Keeps the focused row selected after an operation on many rows.
     void Reselect(int row);
     void PhonesCheckListClickCheck(int row, bool checked);
+    // Any change of the current row, not only a click: the memo is emptied and the row shown.
+    void PhonesCheckListClick();
+    void OnAllButtonClick();
+    void OffAllButtonClick();
+    void OnGroupButtonClick();
+    void OffGroupButtonClick();
+    // Checks or clears every row, or the rows of the group chosen, keeping the focused row.
+    void SetAll(bool on);
+    void SetGroup(bool on);
 
     std::unique_ptr<PollScheduler> poll_;
     QTimer* RepaintTimer_ = nullptr;

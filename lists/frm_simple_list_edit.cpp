@@ -53,13 +53,13 @@ TfrmSimpleListEdit::TfrmSimpleListEdit(MyBaseForm* parentForm, const QString& ca
     // A name chosen with the keyboard counts as clicked; the window's own selections are quiet.
     connect(ViewList, &QListWidget::currentRowChanged, this, &TfrmSimpleListEdit::ViewListClick);
     const auto text = [](const QLineEdit* edit) { return edit->text().toStdString(); };
-    connect(Add, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Add(text(ItemEdit)); }); });
-    connect(Change, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->Change(text(ItemEdit)); }); });
-    connect(Kill, &QPushButton::clicked, this, [this] { Apply([this] { list_->Kill(); }); });
+    connect(Add, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->AddClick(text(ItemEdit)); }); });
+    connect(Change, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->ChangeClick(text(ItemEdit)); }); });
+    connect(Kill, &QPushButton::clicked, this, [this] { Apply([this] { list_->KillClick(); }); });
     connect(SearchDownButton, &QPushButton::clicked, this,
-            [=, this] { Apply([&] { list_->SearchDown(text(SearchEdit)); }); });
+            [=, this] { Apply([&] { list_->SearchDownButtonClick(text(SearchEdit)); }); });
     connect(SearchUpButton, &QPushButton::clicked, this,
-            [=, this] { Apply([&] { list_->SearchUp(text(SearchEdit)); }); });
+            [=, this] { Apply([&] { list_->SearchUpButtonClick(text(SearchEdit)); }); });
     connect(Exit, &QPushButton::clicked, this, &TfrmSimpleListEdit::CancelWork);
     Repaint();
 }

@@ -114,22 +114,26 @@ void TfrmTelephones::BuildControls() {
     const auto bind = [this](QPushButton* button, void (TelephonesList::*action)()) {
         connect(button, &QPushButton::clicked, this, [this, action] { Apply([this, action] { (list_.get()->*action)(); }); });
     };
-    bind(Add, &TelephonesList::Add);
-    bind(Change, &TelephonesList::Change);
-    bind(Kill, &TelephonesList::Kill);
-    bind(UnBlockButton, &TelephonesList::UnBlock);
-    bind(BlockButton, &TelephonesList::Block);
-    bind(UpButton, &TelephonesList::Up);
-    bind(DownButton, &TelephonesList::Down);
-    bind(ToCurrentList, &TelephonesList::ToCurrentList);
-    bind(OnAllButton, &TelephonesList::OnAll);
-    bind(OffAllButton, &TelephonesList::OffAll);
+    bind(Add, &TelephonesList::AddClick);
+    bind(Change, &TelephonesList::ChangeClick);
+    bind(Kill, &TelephonesList::KillClick);
+    bind(UnBlockButton, &TelephonesList::UnBlockButtonClick);
+    bind(BlockButton, &TelephonesList::BlockButtonClick);
+    bind(UpButton, &TelephonesList::UpButtonClick);
+    bind(DownButton, &TelephonesList::DownButtonClick);
+    bind(ToCurrentList, &TelephonesList::ToCurrentListClick);
+    bind(OnAllButton, &TelephonesList::OnAllButtonClick);
+    bind(OffAllButton, &TelephonesList::OffAllButtonClick);
     const auto search = [this] { return SearchEdit->text().toStdString(); };
     const auto group = [this] { return GroupComboBox->currentText().toStdString(); };
-    connect(SearchDownButton, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->SearchDown(search()); }); });
-    connect(SearchUpButton, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->SearchUp(search()); }); });
-    connect(OnGroupButton, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->OnGroup(group()); }); });
-    connect(OffGroupButton, &QPushButton::clicked, this, [=, this] { Apply([&] { list_->OffGroup(group()); }); });
+    connect(SearchDownButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->SearchDownButtonClick(search()); }); });
+    connect(SearchUpButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->SearchUpButtonClick(search()); }); });
+    connect(OnGroupButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->OnGroupButtonClick(group()); }); });
+    connect(OffGroupButton, &QPushButton::clicked, this,
+            [=, this] { Apply([&] { list_->OffGroupButtonClick(group()); }); });
     connect(Current, &QPushButton::clicked, this, &TfrmTelephones::CurrentClick);
     connect(All, &QPushButton::clicked, this, &TfrmTelephones::AllClick);
     connect(Exit, &QPushButton::clicked, this, &TfrmTelephones::CancelWork);

@@ -43,7 +43,7 @@ int SimpleList::Insert(const std::string& name) {
     return index;
 }
 
-void SimpleList::Add(const std::string& text) {
+void SimpleList::AddClick(const std::string& text) {
     if (text.empty()) return;
     if (const int listed = IndexOf(text); listed >= 0) {
         selected_ = listed;
@@ -53,7 +53,7 @@ void SimpleList::Add(const std::string& text) {
     SaveList();
 }
 
-void SimpleList::Change(const std::string& text) {
+void SimpleList::ChangeClick(const std::string& text) {
     if (selected_ < 0 || text.empty()) return;
     if (!UserAgrees("ВНИМАНИЕ! Изменение строки может привести к нарушению работы тех устройств, где она "
                     "использовалась. Вы действительно хотите изменить текущую строку?",
@@ -69,7 +69,7 @@ void SimpleList::Change(const std::string& text) {
     SaveList();
 }
 
-void SimpleList::Kill() {
+void SimpleList::KillClick() {
     if (selected_ < 0) return;
     if (!UserAgrees("ВНИМАНИЕ! Удаление строки может привести к нарушению работы тех устройств, где она "
                     "использовалась. Вы действительно хотите удалить текущую строку?",
@@ -80,7 +80,7 @@ void SimpleList::Kill() {
     selected_ = std::min(selected_, int(names_.size()) - 1);
 }
 
-void SimpleList::SearchDown(const std::string& text) {
+void SimpleList::SearchDownButtonClick(const std::string& text) {
     if (text.empty()) return;
     for (int i = selected_ + 1; i < int(names_.size()); ++i)
         if (Contains(names_[i], text)) {
@@ -89,7 +89,7 @@ void SimpleList::SearchDown(const std::string& text) {
         }
 }
 
-void SimpleList::SearchUp(const std::string& text) {
+void SimpleList::SearchUpButtonClick(const std::string& text) {
     if (text.empty()) return;
     for (int i = selected_ - 1; i >= 0; --i)
         if (Contains(names_[i], text)) {

@@ -24,17 +24,17 @@ public:
     void Select(int index);
 
     // Adds the text; a listed text is selected instead. An empty text does nothing.
-    void Add(const std::string& text);
+    void AddClick(const std::string& text);
     // Renames the selected name to the text, when the user agrees; a listed text is selected
     // instead. No selection or an empty text does nothing.
-    void Change(const std::string& text);
+    void ChangeClick(const std::string& text);
     // Deletes the selected name, when the user agrees, and selects the name now at its place
     // (the last one when it was the last).
-    void Kill();
+    void KillClick();
     // Selects the next name after (before) the selected one that holds the text, letter case
     // significant. An empty text does nothing.
-    void SearchDown(const std::string& text);
-    void SearchUp(const std::string& text);
+    void SearchDownButtonClick(const std::string& text);
+    void SearchUpButtonClick(const std::string& text);
 
 private:
     int IndexOf(const std::string& name) const;

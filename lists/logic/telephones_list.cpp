@@ -61,30 +61,46 @@ std::string TelephonesList::EnableReason() const {
     return mode_ == kModemListMode ? "Невозможно включить модем!" : "Невозможно включить прибор!";
 }
 
-bool TelephonesList::IsDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const {
-    const bool modems = mode_ == kModemListMode;
-    const auto same = [&](const FieldList& other) {
-        const bool sameLine = Field(other, 1) == Field(entry, 1) && Field(other, 0) == Field(entry, 0);
-        return modems ? sameLine : sameLine && Field(other, DialListEntry::kGateway) == Field(entry, DialListEntry::kGateway);
-    };
+bool TelephonesList::HasEnabledMatch(int excludeRow, const std::function<bool(const FieldList&)>& matches) const {
     for (int row = int(rows_.size()) - 1; row >= 0; --row) {
         if (row == excludeRow || Field(rows_[row].entry, kEnabledField) == list_texts::kDisabled) continue;
-        if (!same(rows_[row].entry)) continue;
-        const std::string text =
-            modems ? Field(entry, 1) +
-                         "\nТакой же COM порт или TCP/IP Адрес:Порт уже есть у одного из включенных для использования "
-                         "модемов.\n"
-                   : Field(entry, 1) + ":" + Field(entry, DialListEntry::kGateway) +
-                         "\nТакая же комбинация COM порт:Шлюз, Номер телефона:Шлюз или TCP/IP Адрес:Порт:Шлюз уже есть "
-                         "у одного из включенных для опроса приборов.\n";
-        ShowError(text + reason, kDuplicateCaption);
-        return true;
+        if (matches(rows_[row].entry)) return true;
     }
     return false;
 }
 
+bool TelephonesList::IsDeviceDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const {
+    const bool found = HasEnabledMatch(excludeRow, [&](const FieldList& other) {
+        return Field(other, 1) == Field(entry, 1) && Field(other, 0) == Field(entry, 0) &&
+               Field(other, DialListEntry::kGateway) == Field(entry, DialListEntry::kGateway);
+    });
+    if (found)
+        ShowError(Field(entry, 1) + ":" + Field(entry, DialListEntry::kGateway) +
+                      "\nТакая же комбинация COM порт:Шлюз, Номер телефона:Шлюз или TCP/IP Адрес:Порт:Шлюз уже есть "
+                      "у одного из включенных для опроса приборов.\n" + reason,
+                  kDuplicateCaption);
+    return found;
+}
+
+bool TelephonesList::IsModemDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const {
+    const bool found = HasEnabledMatch(excludeRow, [&](const FieldList& other) {
+        return Field(other, 1) == Field(entry, 1) && Field(other, 0) == Field(entry, 0);
+    });
+    if (found)
+        ShowError(Field(entry, 1) +
+                      "\nТакой же COM порт или TCP/IP Адрес:Порт уже есть у одного из включенных для использования "
+                      "модемов.\n" + reason,
+                  kDuplicateCaption);
+    return found;
+}
+
+bool TelephonesList::IsDuplicateInMode(const FieldList& entry, int excludeRow, const std::string& reason) const {
+    return mode_ == kModemListMode ? IsModemDuplicate(entry, excludeRow, reason)
+                                   : IsDeviceDuplicate(entry, excludeRow, reason);
+}
+
 bool TelephonesList::EnableItem(int row, const std::string& reason) {
-    if (IsDuplicate(rows_[row].entry, row, reason)) {
+    if (IsDuplicateInMode(rows_[row].entry, row, reason)) {
         DisableItem(row);
         return false;
     }
@@ -122,12 +138,12 @@ bool TelephonesList::EditUntilUnique(FieldList& entry, bool isNew, int excludeRo
     // typed is lost; only the user's cancel gives up.
     for (;;) {
         if (!services_.editEntry(entry, isNew)) return false;
-        if (!IsDuplicate(entry, excludeRow, reason)) return true;
+        if (!IsDuplicateInMode(entry, excludeRow, reason)) return true;
         isNew = false;
     }
 }
 
-void TelephonesList::Add() {
+void TelephonesList::AddClick() {
     FieldList entry;
     if (!EditUntilUnique(entry, true, -1,
                          mode_ == kModemListMode ? "Невозможно добавить модем!" : "Невозможно добавить прибор!"))
@@ -139,7 +155,7 @@ void TelephonesList::Add() {
     modified_ = true;
 }
 
-void TelephonesList::Change() {
+void TelephonesList::ChangeClick() {
     if (current_ < 0) return;
     FieldList copy = rows_[current_].entry;
     if (!EditUntilUnique(copy, false, current_, "Невозможно внести изменения!")) return;
@@ -151,7 +167,7 @@ void TelephonesList::Change() {
     SelectOnly(current_);
 }
 
-void TelephonesList::Kill() {
+void TelephonesList::KillClick() {
     if (rows_.empty()) return;
     if (!Ask("Вы действительно хотите удалить все помеченные цветом устройства?", "Удаление")) return;
     const int focused = current_;
@@ -161,7 +177,7 @@ void TelephonesList::Kill() {
     SelectOnly(focused >= 0 && focused < int(rows_.size()) ? focused : int(rows_.size()) - 1);
 }
 
-void TelephonesList::UnBlock() {
+void TelephonesList::UnBlockButtonClick() {
     if (rows_.empty()) return;
     const auto selected = std::count_if(rows_.begin(), rows_.end(), [](const ListRow& row) { return row.selected; });
     if (selected > 1 && !Ask("Вы действительно хотите включить в работу (пометить галочкой) все помеченные цветом "
@@ -173,7 +189,7 @@ void TelephonesList::UnBlock() {
     modified_ = true;
 }
 
-void TelephonesList::Block() {
+void TelephonesList::BlockButtonClick() {
     if (rows_.empty()) return;
     const auto selected = std::count_if(rows_.begin(), rows_.end(), [](const ListRow& row) { return row.selected; });
     if (selected > 1 && !Ask("Вы действительно хотите исключить из работы (снять пометку галочкой) все помеченные "
@@ -204,10 +220,10 @@ void TelephonesList::MoveCurrent(int step) {
     modified_ = true;
 }
 
-void TelephonesList::Up() { MoveCurrent(-1); }
-void TelephonesList::Down() { MoveCurrent(1); }
+void TelephonesList::UpButtonClick() { MoveCurrent(-1); }
+void TelephonesList::DownButtonClick() { MoveCurrent(1); }
 
-void TelephonesList::ToCurrentList() {
+void TelephonesList::ToCurrentListClick() {
     if (mode_ != kDeviceListMode || rows_.empty()) return;
     if (!Ask("Вы действительно хотите внести в список диспетчеризации все помеченные цветом приборы?", "В текущие"))
         return;
@@ -234,23 +250,23 @@ void TelephonesList::Search(const std::string& text, int step) {
     }
 }
 
-void TelephonesList::SearchDown(const std::string& text) { Search(text, 1); }
-void TelephonesList::SearchUp(const std::string& text) { Search(text, -1); }
+void TelephonesList::SearchDownButtonClick(const std::string& text) { Search(text, 1); }
+void TelephonesList::SearchUpButtonClick(const std::string& text) { Search(text, -1); }
 
-void TelephonesList::OnAll() {
+void TelephonesList::OnAllButtonClick() {
     for (int row = 0; row < int(rows_.size()); ++row) EnableItem(row, EnableReason());
 }
 
-void TelephonesList::OffAll() {
+void TelephonesList::OffAllButtonClick() {
     for (int row = 0; row < int(rows_.size()); ++row) DisableItem(row);
 }
 
-void TelephonesList::OnGroup(const std::string& group) {
+void TelephonesList::OnGroupButtonClick(const std::string& group) {
     for (int row = 0; row < int(rows_.size()); ++row)
         if (Field(rows_[row].entry, DialListEntry::kGroup) == group) EnableItem(row, EnableReason());
 }
 
-void TelephonesList::OffGroup(const std::string& group) {
+void TelephonesList::OffGroupButtonClick(const std::string& group) {
     for (int row = 0; row < int(rows_.size()); ++row)
         if (Field(rows_[row].entry, DialListEntry::kGroup) == group) DisableItem(row);
 }

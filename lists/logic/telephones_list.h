@@ -55,27 +55,29 @@ public:
     // Enables the row unless its entry duplicates another enabled entry; false on a duplicate.
     bool EnableItem(int row, const std::string& reason);
     void DisableItem(int row);
-    // Shows the duplicate message and answers true when the entry duplicates the entry of an
-    // enabled row other than excludeRow (-1: none).
-    bool IsDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const;
+    // Show the duplicate message and answer true when the entry duplicates the entry of an
+    // enabled row other than excludeRow (-1: none): a device with the same address, connection
+    // kind and gateway number; a modem with the same address and attachment.
+    bool IsDeviceDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const;
+    bool IsModemDuplicate(const FieldList& entry, int excludeRow, const std::string& reason) const;
     int CheckedCount() const;
 
-    void Add();
-    void Change();
-    void Kill();
-    void UnBlock();
-    void Block();
+    void AddClick();
+    void ChangeClick();
+    void KillClick();
+    void UnBlockButtonClick();
+    void BlockButtonClick();
     // The user set or cleared the check mark of the focused row.
     void ClickCheck(bool checkedNow);
-    void Up();
-    void Down();
-    void ToCurrentList();
-    void SearchDown(const std::string& text);
-    void SearchUp(const std::string& text);
-    void OnAll();
-    void OffAll();
-    void OnGroup(const std::string& group);
-    void OffGroup(const std::string& group);
+    void UpButtonClick();
+    void DownButtonClick();
+    void ToCurrentListClick();
+    void SearchDownButtonClick(const std::string& text);
+    void SearchUpButtonClick(const std::string& text);
+    void OnAllButtonClick();
+    void OffAllButtonClick();
+    void OnGroupButtonClick(const std::string& group);
+    void OffGroupButtonClick(const std::string& group);
     void OnRow(int row);
     void OffRow(int row);
     // The entries the current-values window shows for "Включенные": the checked rows in list
@@ -94,6 +96,10 @@ private:
     void MoveCurrent(int step);
     void Search(const std::string& text, int step);
     bool Ask(const char* question, const char* caption) const;
+    // The duplicate test of the list's mode.
+    bool IsDuplicateInMode(const FieldList& entry, int excludeRow, const std::string& reason) const;
+    // True when an enabled row other than excludeRow holds an entry the test matches.
+    bool HasEnabledMatch(int excludeRow, const std::function<bool(const FieldList&)>& matches) const;
     bool EditUntilUnique(FieldList& entry, bool isNew, int excludeRow, const std::string& reason);
 
     int mode_;

@@ -201,6 +201,23 @@ TEST_F(MainWindowTest, AboutLabelTurnsRedUnderThePointerAndWhiteAgain) {
     EXPECT_EQ(colour(), QColor(Qt::white));
 }
 
+// The box's "Ok" turns white the label of the window that opened it, not of whichever main
+// window the program's global names.
+TEST_F(MainWindowTest, AboutBoxOkTurnsItsOpenersLabelWhite) {
+    TfrmMain other(folder.path() + "/", ChildWindowMakers{});
+    const auto colour = [](const TfrmMain& window) { return window.AboutLabel->palette().color(QPalette::WindowText); };
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(main->AboutLabel, &enter);
+    ASSERT_EQ(colour(*main), QColor(Qt::red));
+    QTimer::singleShot(0, [] {
+        if (AboutBox) AboutBox->Button1->click();
+    });
+    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(main->AboutLabel, &click);
+    EXPECT_EQ(colour(*main), QColor(Qt::white));
+}
+
 }  // namespace
 
 namespace {

@@ -38,7 +38,7 @@ TEST_F(SimpleListTest, RussianOrderPutsYoBetweenYeAndZhe) {
     Store(kRussianOrderShuffled);
     SimpleList list(options, "OperatorList");
     EXPECT_EQ(list.Names(), kRussianOrderSorted);
-    list.Add("Ёрш");
+    list.AddClick("Ёрш");
     StringList expected = kRussianOrderSorted;
     expected.insert(expected.begin() + 4, "Ёрш");
     EXPECT_EQ(list.Names(), expected);
@@ -58,11 +58,11 @@ struct Step {
     bool asks;
 };
 
-void Add(SimpleList& list, const std::string& text) { list.Add(text); }
-void Change(SimpleList& list, const std::string& text) { list.Change(text); }
-void Kill(SimpleList& list, const std::string&) { list.Kill(); }
-void Down(SimpleList& list, const std::string& text) { list.SearchDown(text); }
-void Up(SimpleList& list, const std::string& text) { list.SearchUp(text); }
+void Add(SimpleList& list, const std::string& text) { list.AddClick(text); }
+void Change(SimpleList& list, const std::string& text) { list.ChangeClick(text); }
+void Kill(SimpleList& list, const std::string&) { list.KillClick(); }
+void Down(SimpleList& list, const std::string& text) { list.SearchDownButtonClick(text); }
+void Up(SimpleList& list, const std::string& text) { list.SearchUpButtonClick(text); }
 
 }  // namespace
 
@@ -125,8 +125,8 @@ TEST_F(SimpleListTest, AsksBeforeRenamingOrDeletingWithNoAsTheDefault) {
     Store({"МТС"});
     SimpleList list(options, "OperatorList");
     list.Select(0);
-    list.Change("Билайн");
-    list.Kill();
+    list.ChangeClick("Билайн");
+    list.KillClick();
     const auto messages = bridge.Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].caption, "Изменение");
@@ -152,7 +152,7 @@ TEST_F(SimpleListTest, DeletingTheOnlyNameLeavesACountOfNoneInTheFile) {
     EXPECT_EQ(groups.Names(), StringList{"Склады"}) << "its own section only";
     groups.Select(0);
     bridge.Answer(MessageResult::Yes);
-    groups.Kill();
+    groups.KillClick();
     std::ifstream file(File(), std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_NE(text.find("[GroupList]"), std::string::npos);
@@ -163,7 +163,7 @@ TEST_F(SimpleListTest, DeletingTheOnlyNameLeavesACountOfNoneInTheFile) {
 TEST_F(SimpleListTest, AWriteTheFileRefusesIsReportedAndKept) {
     options.OpenIniFile((folder.Path() / "gone" / "Lorvenix.INI").string());
     SimpleList list(options, "OperatorList");
-    list.Add("МТС");
+    list.AddClick("МТС");
     ASSERT_EQ(bridge.Messages().size(), 1u);
     EXPECT_NE(bridge.Messages()[0].text.find("gone"), std::string::npos);
     EXPECT_EQ(bridge.Messages()[0].icon, platform::MessageIcon::Error);

@@ -135,10 +135,43 @@ TEST_F(TelephonesListTest, OpeningKeepsTheLastOfEnabledDuplicates) {
     }
 }
 
+// The two duplicate tests by themselves: a device compares its gateway too, a modem its line only;
+// disabled rows and the excluded row never count.
+TEST_F(TelephonesListTest, DeviceAndModemDuplicateTests) {
+    TelephonesList list = Open(kModemListMode, {Modem("COM1", "1"), Modem("COM2", "0")});
+    const struct {
+        const char* name;
+        bool modem;
+        FieldList entry;
+        int excludeRow;
+        bool duplicate;
+    } cases[] = {
+        {"modem on an enabled modem's port", true, Modem("COM1", "0", "Билайн"), -1, true},
+        {"modem on a disabled modem's port", true, Modem("COM2", "1"), -1, false},
+        {"modem on its own row's port", true, Modem("COM1", "1"), 0, false},
+        {"device with the same line and gateway", false, Device("COM1", "0", "1"), -1, true},
+        {"device with the same line, another gateway", false, Device("COM1", "5", "1"), -1, false},
+        {"device on a disabled row's line", false, Device("COM2", "0", "1"), -1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t before = bridge.Messages().size();
+        const bool duplicate = c.modem ? list.IsModemDuplicate(c.entry, c.excludeRow, "Причина")
+                                       : list.IsDeviceDuplicate(c.entry, c.excludeRow, "Причина");
+        EXPECT_EQ(duplicate, c.duplicate);
+        ASSERT_EQ(bridge.Messages().size(), before + (c.duplicate ? 1 : 0));
+        if (!c.duplicate) continue;
+        EXPECT_EQ(bridge.Messages().back().text,
+                  c.modem ? std::string("COM1\nТакой же COM порт или TCP/IP Адрес:Порт уже есть у одного из включенных для "
+                                        "использования модемов.\nПричина")
+                          : std::string("COM1:0\n") + kDeviceDuplicateLine + "\nПричина");
+    }
+}
+
 TEST_F(TelephonesListTest, AddingADuplicateReopensTheEditorOnWhatWasEntered) {
     TelephonesList list = Open(kDeviceListMode, {Device("COM1", "0", "1")});
     answers = {Device("COM1", "0", "1", "новый"), Device("COM2", "0", "1", "новый")};
-    list.Add();
+    list.AddClick();
     ASSERT_EQ(edits.size(), 2u);
     EXPECT_TRUE(edits[0].second) << "first as a new device";
     EXPECT_FALSE(edits[1].second) << "then as an existing one";
@@ -150,7 +183,7 @@ TEST_F(TelephonesListTest, AddingADuplicateReopensTheEditorOnWhatWasEntered) {
     EXPECT_TRUE(list.Modified());
 
     answers = {Device("COM1", "0", "1"), std::nullopt};
-    list.Add();
+    list.AddClick();
     EXPECT_EQ(list.Rows().size(), 2u) << "cancel drops the new entry";
 }
 
@@ -159,7 +192,7 @@ TEST_F(TelephonesListTest, ChangingKeepsTheRowsStateAndRefusesDuplicates) {
     EXPECT_FALSE(list.Modified());
     list.SetCurrent(1);
     answers = {Modem("COM3", "1"), Modem("COM4", "1", "Билайн")};
-    list.Change();
+    list.ChangeClick();
     EXPECT_EQ(Texts().back(),
               "COM3\nТакой же COM порт или TCP/IP Адрес:Порт уже есть у одного из включенных для использования "
               "модемов.\nНевозможно внести изменения!");
@@ -168,7 +201,7 @@ TEST_F(TelephonesListTest, ChangingKeepsTheRowsStateAndRefusesDuplicates) {
     EXPECT_TRUE(list.Modified());
 
     answers = {std::nullopt};
-    list.Change();
+    list.ChangeClick();
     EXPECT_EQ(list.Rows()[1].entry, Modem("COM4", "0", "Билайн")) << "cancel changes nothing";
 }
 
@@ -176,9 +209,9 @@ TEST_F(TelephonesListTest, EnablingChecksAgainstTheRowsAlreadyEnabled) {
     // The device list opens sorted: COM1 "а", COM1 "б", COM2.
     TelephonesList list = Open(kDeviceListMode, {Device("COM2", "0", "1"), Device("COM1", "0", "0", "б"),
                                                  Device("COM1", "0", "1", "а")});
-    list.OffAll();
+    list.OffAllButtonClick();
     EXPECT_EQ(Checks(list), (std::vector<bool>{false, false, false}));
-    list.OnAll();
+    list.OnAllButtonClick();
     EXPECT_EQ(Checks(list), (std::vector<bool>{true, false, true}));
     EXPECT_EQ(Texts().back(), std::string("COM1:0\n") + kDeviceDuplicateLine + "\nНевозможно включить прибор!");
 
@@ -198,21 +231,21 @@ TEST_F(TelephonesListTest, SelectedRowsAreEnabledDisabledAndDeletedAfterAsking) 
                                                  Device("COM3", "0", "0"), Device("COM4", "0", "0")});
     list.SetSelected({true, false, true, false});
     bridge.Answer(MessageResult::No);
-    list.UnBlock();
+    list.UnBlockButtonClick();
     EXPECT_EQ(list.CheckedCount(), 0);
     bridge.Answer(MessageResult::Yes);
-    list.UnBlock();
+    list.UnBlockButtonClick();
     EXPECT_EQ(Checks(list), (std::vector<bool>{true, false, true, false}));
     EXPECT_EQ(bridge.Messages().back().caption, "Включить");
     list.SetSelected({false, false, true, false});
     const size_t asked = bridge.Messages().size();
-    list.Block();
+    list.BlockButtonClick();
     EXPECT_EQ(bridge.Messages().size(), asked) << "one row is disabled without asking";
     EXPECT_EQ(Checks(list), (std::vector<bool>{true, false, false, false}));
 
     list.SetSelected({false, true, false, true});
     list.SetCurrent(3);
-    list.Kill();
+    list.KillClick();
     EXPECT_EQ(bridge.Messages().back().caption, "Удаление");
     EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"COM1", "COM3"}));
     EXPECT_EQ(list.Current(), 1) << "the last row when none follows";
@@ -220,9 +253,9 @@ TEST_F(TelephonesListTest, SelectedRowsAreEnabledDisabledAndDeletedAfterAsking) 
 
 TEST_F(TelephonesListTest, MovesSearchAndGroups) {
     TelephonesList modems = Open(kModemListMode, {Modem("COM1", "1"), Modem("COM2", "1")});
-    modems.Up();
+    modems.UpButtonClick();
     EXPECT_FALSE(modems.Modified()) << "the first row does not move up";
-    modems.Down();
+    modems.DownButtonClick();
     EXPECT_EQ(Column(modems, 1), (std::vector<std::string>{"COM2", "COM1"}));
     EXPECT_EQ(modems.Current(), 1);
     EXPECT_TRUE(modems.Rows()[1].selected);
@@ -231,19 +264,19 @@ TEST_F(TelephonesListTest, MovesSearchAndGroups) {
     TelephonesList devices = Open(kDeviceListMode, {Device("COM1", "0", "1", "Школа", "DIRECT", "Склады"),
                                                     Device("COM2", "0", "1", "Котельная"),
                                                     Device("COM3", "0", "1", "Школа №2", "DIRECT", "Склады")});
-    devices.Down();
+    devices.DownButtonClick();
     EXPECT_EQ(Column(devices, 1), (std::vector<std::string>{"COM1", "COM2", "COM3"})) << "the device list keeps its order";
-    devices.SearchDown("Котел");
+    devices.SearchDownButtonClick("Котел");
     EXPECT_EQ(devices.Current(), 1);
-    devices.SearchDown("котел");
+    devices.SearchDownButtonClick("котел");
     EXPECT_EQ(devices.Current(), 1) << "case-sensitive; no match changes nothing";
-    devices.SearchDown("Школа");
+    devices.SearchDownButtonClick("Школа");
     EXPECT_EQ(devices.Current(), 2);
-    devices.SearchUp("COM");
+    devices.SearchUpButtonClick("COM");
     EXPECT_EQ(devices.Current(), 1);
-    devices.OffGroup("Склады");
+    devices.OffGroupButtonClick("Склады");
     EXPECT_EQ(Checks(devices), (std::vector<bool>{false, true, false}));
-    devices.OnGroup("Склады");
+    devices.OnGroupButtonClick("Склады");
     EXPECT_EQ(Checks(devices), (std::vector<bool>{true, true, true}));
 }
 
@@ -253,7 +286,7 @@ TEST_F(TelephonesListTest, ToCurrentListAppendsTheSelectedDevicesLastFirst) {
                                                  Device("COM3", "0", "1"), Device("COM4", "0", "1")});
     list.SetSelected({true, true, true, false});
     bridge.Answer(MessageResult::Yes);
-    list.ToCurrentList();
+    list.ToCurrentListClick();
     EntryList current;
     GetCurDataList(options, current);
     EXPECT_EQ(current, (EntryList{Device("COM9", "0", "1"), Device("COM3", "0", "1"), Device("COM2", "0", "0"),
@@ -280,7 +313,7 @@ TEST_F(TelephonesListTest, SavingAndTheClosingQuestion) {
         SCOPED_TRACE(c.name);
         reloads = 0;
         TelephonesList list = Open(kModemListMode, {Modem("COM1", "1")});
-        if (c.change) list.OffAll();
+        if (c.change) list.OffAllButtonClick();
         bridge.Answer(c.answer);
         const size_t before = bridge.Messages().size();
         EXPECT_EQ(list.MayClose(), c.closes);
@@ -329,7 +362,7 @@ TEST_F(TelephonesListTest, ASaveKeepsTheEntriesTheListCannotShow) {
                                                            "\nI5=" + good("COM2") + "\n");
         TelephonesList list = Load(c.mode);
         EXPECT_EQ(Column(list, 1), (std::vector<std::string>{"COM1", "COM2"}));
-        list.OffAll();
+        list.OffAllButtonClick();
         ASSERT_TRUE(list.SaveList());
 
         const std::vector<platform::IniEntry> saved =
@@ -349,7 +382,7 @@ TEST_F(TelephonesListTest, ASaveKeepsTheEntriesTheListCannotShow) {
     TelephonesList devices = Open(kDeviceListMode, {Device("COM1", "0", "1")});
     devices.SetSelected({true});
     bridge.Answer(MessageResult::Yes);
-    devices.ToCurrentList();
+    devices.ToCurrentListClick();
     EXPECT_EQ(platform::IniFile(folder.Path() / "Lorvenix.INI").ReadSection("CurDataList"),
               (std::vector<platform::IniEntry>{{"ItemsNumber", "3"},
                                                {"I1", device("COM7")},
@@ -360,7 +393,7 @@ TEST_F(TelephonesListTest, ASaveKeepsTheEntriesTheListCannotShow) {
 TEST_F(TelephonesListTest, TheCheckedDevicesForTheCurrentValues) {
     TelephonesList list = Open(kCurDataListMode, {Device("COM1", "0", "0"), Device("COM2", "0", "1")});
     EXPECT_EQ(list.CheckedEntries(), (std::vector<FieldList>{Device("COM2", "0", "1")}));
-    list.OffAll();
+    list.OffAllButtonClick();
     EXPECT_EQ(list.CheckedEntries(), std::nullopt);
     EXPECT_EQ(bridge.Messages().back().text, "Ни один прибор не выбран");
     EXPECT_EQ(bridge.Messages().back().caption, "Диспетчеризация");
