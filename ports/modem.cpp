@@ -11,9 +11,11 @@ namespace {
 
 constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
-// Each wait for a received byte; a read gives up after kSilentPasses of them without a byte.
-constexpr int kByteWaitMs = 1000;
+// A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
+// A purge takes what is on its way: a byte that does not come within this is not waited for.
+constexpr int kPurgeByteWaitMs = 50;
+constexpr int kPurgeLimitMs = 3000;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;
 // A reader or writer on a stopped line returns within about a second; a hang-up waits this long
@@ -107,8 +109,33 @@ void TModem::StopUsers() {
     usersLeft_.wait_for(guard, kUserLeaveLimit, [this] { return users_ == 0; });
 }
 
-void TModem::Resync() {
-    if (line != nullptr) line->Resync();
+// What is thrown away still passes the call-end watch: a "NO CARRIER" that arrives while the
+// line resynchronises ends the call as one met by a read does, or the call would end unseen and
+// the line would go on as connected. Only what is already on its way is taken, as the lines' own
+// purges take it, so a resynchronisation costs no more than it did.
+void TModem::Purge() {
+    if (line == nullptr) return;
+    if (state.load() != kPortConnected) {
+        line->Purge();
+        return;
+    }
+    LineUse purging(*this);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
+    while (!IsStopped() && std::chrono::steady_clock::now() < deadline) {
+        holdCount_ = 0;
+        holdPos_ = 0;
+        int silence = 0;
+        bool lost = false;
+        if (!ReceiveAndMatch(silence, lost, kPurgeByteWaitMs)) return;
+        if (lost) {
+            EndCallSeen();
+            return;
+        }
+        if (holdCount_ == 0) return;
+        noConnectMatch_ = noCarrierMatch_ = 0;
+        carrierLost_ = false;
+    }
+    holdCount_ = 0;
 }
 
 void TModem::IncIdle() {
@@ -154,16 +181,20 @@ void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
         bool lost = false;
         if (!ReceiveAndMatch(silence, lost)) return;
         if (lost) {
-            holdCount_ = 0;
-            state.store(kPortCallEnded);
-            Stop();
-            platform::SleepMs(kAfterCarrierLossMs);
+            EndCallSeen();
             return;
         }
         noConnectMatch_ = noCarrierMatch_ = 0;
         carrierLost_ = false;
         if (++silence >= kSilentPasses) return;
     }
+}
+
+void TModem::EndCallSeen() {
+    holdCount_ = 0;
+    state.store(kPortCallEnded);
+    Stop();
+    platform::SleepMs(kAfterCarrierLossMs);
 }
 
 bool TModem::DcdDropped() {
@@ -176,10 +207,10 @@ bool TModem::DcdDropped() {
 }
 
 // Receives into the hold buffer until a byte can be delivered, the buffer is full, or a whole
-// message ended the call (lost). False on a line error.
-bool TModem::ReceiveAndMatch(int& silence, bool& lost) {
+// message ended the call (lost); each byte is waited for byteWaitMs. False on a line error.
+bool TModem::ReceiveAndMatch(int& silence, bool& lost, int byteWaitMs) {
     for (;;) {
-        line->SetTimeout(kByteWaitMs);
+        line->SetTimeout(byteWaitMs);
         uint8_t byte = 0;
         unsigned one = 0;
         line->Read(&byte, 1, one);

@@ -34,6 +34,8 @@ public:
     static constexpr char kNoCarrier[] = "NO CARRIER";
     static constexpr int kMessageLength = 10;
     static constexpr int kHoldSize = 32;
+    // Each wait of a read for a received byte.
+    static constexpr int kByteWaitMs = 1000;
 
     // Takes the modem's own line from the manager; GetError() is 2 when none was granted.
     TModem(TPortManager& manager, const std::string& phone, const std::string& op, const ModemDataItem& modem);
@@ -43,7 +45,7 @@ public:
 
     void Close() override;
     bool Open(const std::string& phone) override;
-    void Resync() override;
+    void Purge() override;
     void IncIdle() override;
     int GetIdle() override;
     void Read(uint8_t* buffer, unsigned count, unsigned& got) override;
@@ -62,7 +64,9 @@ public:
 private:
     class LineUse;
 
-    bool ReceiveAndMatch(int& silence, bool& lost);
+    bool ReceiveAndMatch(int& silence, bool& lost, int byteWaitMs = kByteWaitMs);
+    // A whole call-end message was received: state -4, the line stopped.
+    void EndCallSeen();
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
     void StopUsers();

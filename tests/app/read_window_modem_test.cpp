@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "app/cur_data.h"
 #include "full_meter.h"
+#include "hang_watchdog.h"
 #include "read_window_fixture.h"
 #include "sim/hayes_modem.h"
 #include "sim/meter_catalog.h"
@@ -133,6 +135,47 @@ TEST_F(SlowModemWindow, BreakingOffDuringAReadingStopsTheJobThenHangsUp) {
     EXPECT_NE(window->Result(), kResultOk);
     EXPECT_EQ(window->DialButton->text().toStdString(), "Соединить");
 }
+
+// The far end hangs up while the current values of the meter are watched over the call: the
+// next exchange meets "NO CARRIER", and then the current-values window goes, the line is given
+// back and "Соединить" is offered again, without a loop of the window's own that could outlive
+// either window. During a poll the drop is met at once; in the pause between polls nobody reads
+// the line, so it is met by the next poll.
+struct DropCase {
+    const char* name;
+    bool duringPoll;
+};
+
+class DroppedCall : public ModemWindow, public testing::WithParamInterface<DropCase> {};
+
+TEST_P(DroppedCall, ClosesTheCurrentValuesAndResetsTheDial) {
+    HangWatchdog watchdog(150s);
+    TRead* window = Dial();
+    ASSERT_TRUE(Connected(window)) << Label(window);
+    // In a poll: its first answer is slow, so the call drops while the poll waits for it.
+    if (GetParam().duringPoll) device_.Faults().Push(sim::Fault::Delay(3s), 1);
+    window->ClearButton->click();
+    QPointer<TCurData> values = window->CurDataForm.data();
+    ASSERT_TRUE(values);
+    ASSERT_TRUE(WaitUntil([&] {
+        if (!values) return false;
+        if (GetParam().duringPoll) return values->Cycle().PollRunning();
+        return values->Cycle().Screen().valuesRead > 0 && !values->Cycle().ThreadAlive();
+    }));
+    modem_.RemoteHangUp();
+    ASSERT_TRUE(WaitUntil([&] { return !window->DialActive; }, 60s))
+        << Label(window) << ", line state " << (window->Channel ? window->Channel->state.load() : 0);
+    EXPECT_TRUE(values.isNull() || values->IsClosed());
+    EXPECT_EQ(window->CurDataForm, nullptr);
+    EXPECT_EQ(window->Channel, nullptr);
+    EXPECT_EQ(Label(window), "Соединение разорвано");
+    EXPECT_EQ(window->DialButton->text().toStdString(), "Соединить");
+    EXPECT_TRUE(WaitUntil([] { return platform::WorkerRegister::Global().Count() == 0; }, 30s));
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, DroppedCall,
+                         testing::Values(DropCase{"DuringAPoll", true}, DropCase{"BetweenPolls", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ModemWindow, ClosingTheWindowWhileConnectedGivesTheLineBack) {
     TRead* window = Dial();

@@ -68,6 +68,18 @@ INSTANTIATE_TEST_SUITE_P(
         CarrierCase{"held_bytes_wait_for_the_next_read", "\r\nNO CA1", false, 4, "\r\nNO", kPortConnected}),
     [](const testing::TestParamInfo<CarrierCase>& info) { return info.param.name; });
 
+TEST(ModemLineTest, AHangUpThatArrivesDuringAResyncEndsTheCall) {
+    ModemRig rig(QuickGuard());
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ASSERT_EQ(rig.Dial(), kPortConnected);
+    rig.modem.RemoteHangUp();
+    // The modem has said "NO CARRIER" by now; nobody has read it yet.
+    ASSERT_TRUE(rig.modem.WaitIdle(5s));
+    rig.line->Resync();
+    EXPECT_EQ(rig.line->state.load(), kPortCallEnded);
+    EXPECT_TRUE(rig.line->IsStopped());
+}
+
 TEST(ModemLineTest, HeldBytesComeOutInOrderOverTwoReads) {
     ModemRig rig(QuickGuard());
     ASSERT_TRUE(rig.started) << rig.modem.Error();
