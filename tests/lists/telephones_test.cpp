@@ -336,11 +336,13 @@ TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
                                      opened[1]->Cycle().PollRunning(); }));
 
     // Nothing waits in a loop of its own: the list closes once the last of them has gone.
+    const QPointer<TfrmTelephones> list(window);
     window->Exit->click();
     EXPECT_FALSE(window->IsClosed()) << "closed under polls that still run";
-    ASSERT_TRUE(WaitFor([&] { return window->IsClosed(); }));
+    // Closed, it frees itself from the event loop.
+    ASSERT_TRUE(WaitFor([&] { return !list || list->IsClosed(); }));
     for (const QPointer<TCurData>& curData : opened) EXPECT_TRUE(!curData || curData->IsClosed());
-    EXPECT_EQ(window->CurDataWindow(), nullptr);
+    if (list) EXPECT_EQ(list->CurDataWindow(), nullptr);
     // Every poll thread has sent its last event, so the windows go with the next deletions.
     EXPECT_TRUE(WaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
