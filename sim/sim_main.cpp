@@ -39,7 +39,7 @@ const char kUsage[] =
     "To dial a simulated meter, add a modem to the program's modem list whose port is the printed\n"
     "pseudo-terminal (or \"127.0.0.1:PORT\" for --tcp, connection kind TCP_IP), then read a device\n"
     "over a modem with one of the NUMBERs as its telephone number.\n"
-    "Serves until interrupted (Ctrl+C).\n"
+    "Serves until interrupted (Ctrl+C). With a modem, SIGUSR1 makes the far end of the call hang up.\n"
     "A sample meter to start with (a JW meter with days, hours, a journal and current values):\n"
     "  " LORVENIX_SAMPLE_METER "\n"
     "for example: lorvenix_sim_device --tcp 10001 --device " LORVENIX_SAMPLE_METER "\n";
@@ -116,7 +116,8 @@ bool ParseArguments(int argc, char** argv, Arguments& arguments) {
     return arguments.pty != arguments.tcp && arguments.file.empty() != arguments.numbers.empty();
 }
 
-// The devices or the modem serve on the line asked for until a signal ends the program.
+// The devices or the modem serve on the line asked for until a signal ends the program; SIGUSR1
+// hangs up the far end of a modem's call, as a meter's line that goes away.
 template <typename Server>
 int ServeUntilSignal(Server& server, const Arguments& arguments, sigset_t& signals) {
     const bool started = arguments.pty ? server.StartPty() : server.StartTcp(static_cast<uint16_t>(arguments.port));
@@ -127,8 +128,12 @@ int ServeUntilSignal(Server& server, const Arguments& arguments, sigset_t& signa
     if (arguments.pty) std::printf("%s\n", server.SlavePath().c_str());
     else std::printf("%u\n", static_cast<unsigned>(server.TcpPort()));
     std::fflush(stdout);
-    int received = 0;
-    sigwait(&signals, &received);
+    for (;;) {
+        int received = 0;
+        sigwait(&signals, &received);
+        if (received != SIGUSR1) break;
+        if constexpr (requires { server.RemoteHangUp(); }) server.RemoteHangUp();
+    }
     server.Stop();
     return 0;
 }
@@ -163,6 +168,7 @@ int main(int argc, char** argv) {
     sigemptyset(&signals);
     sigaddset(&signals, SIGINT);
     sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGUSR1);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     sim::SimulatorOptions options;
