@@ -162,14 +162,18 @@ dial_and_read_after() {  # dial_and_read_after STEP...: the step (typing the num
 }
 
 # Mode 2 with the current values watched over the call, and the meter's end of the call going
-# away in the middle of a poll: the current-values window goes, the modem line is given back and
-# the dial controls come back; "Отмена" then closes the reading window, and the main window
-# closes without a question, since no other window is left.
+# away: the current-values window goes, the modem line is given back and the dial controls come
+# back; "Отмена" then closes the reading window, and the main window closes without a question,
+# since no other window is left. In a poll the drop is met at once; in the pause between polls
+# nobody reads the line, so the next poll, up to 30 s later, meets it.
 received_from_modem() {
   ss -tin state established "( dport = :$modem_port )" | grep -o 'bytes_received:[0-9]*' | cut -d: -f2
 }
 more_received_than() { [ "$(received_from_modem)" -gt "$1" ] 2>/dev/null; }
-case_2_call_drops_while_watched() {
+# The current-values window shows the meter's number once a poll has read its values.
+values_shown() { place_enabled 84 77 130 22; }
+call_drops_while_watched() {  # call_drops_while_watched TENTHS_TO_NOTICE STEP...: the step before the drop
+  local notice=$1; shift
   # A meter slow with each answer: a poll of its current values lasts seconds.
   start_modem_pool --turnaround 300
   run_program /2
@@ -177,16 +181,20 @@ case_2_call_drops_while_watched() {
   type_number 5551234
   dial
   wait_for 400 reading_enabled clear || fail "the modem did not connect"
-  local before; before=$(received_from_modem)
+  before=$(received_from_modem)
   press_reading clear
-  wait_for 300 more_received_than "$before" || fail "no current values were asked for"
+  "$@"
   kill -USR1 "${simulators[0]}"
-  wait_for 300 tcp_line_down "$modem_port" || fail "the modem line was not given back"
+  wait_for "$notice" tcp_line_down "$modem_port" || fail "the modem line was not given back"
   wait_for 300 reading_enabled direct || fail "the dial controls did not come back"
   press_reading cancel
   ask_main_window_to_close || fail "no main window"
   expect_exit_code 0 300
 }
+in_a_poll() { wait_for 300 more_received_than "$before" || fail "no current values were asked for"; }
+between_polls() { wait_for 300 values_shown || fail "no current values were shown"; }
+case_2_call_drops_in_a_poll() { call_drops_while_watched 300 in_a_poll; }
+case_2_call_drops_between_polls() { call_drops_while_watched 600 between_polls; }
 
 # Mode 7 reads the number of the command line and ends with exit code 0 after a good reading.
 case_7_connect() {
