@@ -196,6 +196,25 @@ between_polls() { wait_for 300 values_shown || fail "no current values were show
 case_2_call_drops_in_a_poll() { call_drops_while_watched 300 in_a_poll; }
 case_2_call_drops_between_polls() { call_drops_while_watched 600 between_polls; }
 
+# Mode 2, the program closed while the reading window ends a reading broken off with
+# "Прервать": the close is taken after the window's own handling, the question is answered
+# "Да", and the program ends within its bound.
+case_2_close_while_breaking_off() {
+  start_modem_pool --turnaround 300
+  run_program /2
+  wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
+  type_number 5551234
+  dial
+  wait_for 400 reading_enabled read_all || fail "the modem did not connect"
+  press_reading read_all
+  wait_for 300 reading_disabled read_all || fail "the reading did not start"
+  press_reading dial
+  ask_main_window_to_close || fail "no main window"
+  wait_for 300 has_window "Завершение программы" || fail "no question"
+  keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away"
+  expect_exit_code 0 400
+}
+
 # Mode 7 reads the number of the command line and ends with exit code 0 after a good reading.
 case_7_connect() {
   start_modem_pool
