@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include "modem_rig.h"
 #include "storage/global_settings.h"
@@ -126,7 +128,9 @@ TEST(ModemDialTest, EmptyInitialisationStringEndsBeforeDialling) {
 
 // A break-off that reaches the dialling thread just after the modem answered CONNECT: the dial
 // ends as one without a result and the call it had made is hung up, whether the line was stopped
-// or the dial cancelled (the window's "Прервать" does both, the shutdown only stops).
+// or the dial cancelled (the window's "Прервать" does both, the shutdown only stops). The
+// dialling thread waits at that moment until the test's own thread, the opener's, has broken
+// the dial off.
 struct BreakOffCase {
     const char* name;
     void (*breakOff)(TModem&);
@@ -136,7 +140,33 @@ void PrintTo(const BreakOffCase& breakOff, std::ostream* out) { *out << breakOff
 
 class BrokenOffAfterConnect : public testing::TestWithParam<BreakOffCase> {
 protected:
+    void SetUp() override {
+        TModemConnect::SetConnectAnsweredHook([this](TModem&) {
+            std::unique_lock<std::mutex> guard(lock_);
+            atConnect_ = true;
+            changed_.notify_all();
+            changed_.wait_for(guard, 10s, [this] { return brokenOff_; });
+        });
+    }
     void TearDown() override { TModemConnect::SetConnectAnsweredHook(nullptr); }
+
+    bool AwaitConnectAnswered() {
+        std::unique_lock<std::mutex> guard(lock_);
+        return changed_.wait_for(guard, 30s, [this] { return atConnect_; });
+    }
+    void LetTheDialGoOn() {
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            brokenOff_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable changed_;
+    bool atConnect_ = false;
+    bool brokenOff_ = false;
 };
 
 TEST_P(BrokenOffAfterConnect, HangsUpAndNeverReportsAConnection) {
@@ -144,8 +174,12 @@ TEST_P(BrokenOffAfterConnect, HangsUpAndNeverReportsAConnection) {
     options.guardTime = 300ms;
     ModemRig rig(options);
     ASSERT_TRUE(rig.started) << rig.modem.Error();
-    TModemConnect::SetConnectAnsweredHook(GetParam().breakOff);
-    EXPECT_EQ(rig.Dial(), kPortNoDialResult);
+    ASSERT_TRUE(rig.line->Open(kRigNumber));
+    const bool answered = AwaitConnectAnswered();
+    if (answered) GetParam().breakOff(*rig.line);
+    LetTheDialGoOn();
+    ASSERT_TRUE(answered) << "no CONNECT";
+    EXPECT_EQ(AwaitDialEnd(*rig.line), kPortNoDialResult);
     EXPECT_TRUE(rig.modem.WaitIdle(10s)) << "the call is hung up";
     EXPECT_TRUE(rig.modem.WaitForCommand("ATH0", 1s));
     EXPECT_TRUE(AwaitDiallingThreadsGone());
