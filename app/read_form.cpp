@@ -10,20 +10,20 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 #include <QToolButton>
-#include <utility>
 
 #include "app/child_window_makers.h"
 #include "app/cur_data.h"
 #include "app/frm_main.h"
 #include "app/logic/archiver_clear_questions.h"
 #include "app/logic/archiver_clearing.h"
+#include "app/connection_picture.h"
 #include "app/logic/connection_history.h"
+#include "app/logic/dial_number_pick.h"
 #include "app/logic/gate_number_text.h"
 #include "app/logic/modem_watch.h"
 #include "app/logic/read_job_request.h"
@@ -97,23 +97,6 @@ QLabel* Label(const QString& text, QWidget* parent, int x, int y) {
     return label;
 }
 
-// One frame of the connection picture: a dish with a turning arc, blue while connecting over
-// TCP/IP or dialling, green once a modem is connected.
-QIcon PictureIcon(int frame) {
-    QPixmap pixmap(32, 32);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const bool connected = frame >= kConnectedFrame;
-    painter.setPen(QPen(connected ? QColor(0, 140, 0) : QColor(0, 0, 160), 3));
-    painter.drawEllipse(QRect(4, 4, 24, 24));
-    const int step = frame >= 37 ? (frame - 37) % 6 : frame % 36;
-    const int span = frame >= 37 ? 60 : 10;
-    painter.setPen(QPen(QColor(255, 120, 0), 4));
-    painter.drawArc(QRect(4, 4, 24, 24), -step * span * 16, 90 * 16);
-    return QIcon(pixmap);
-}
-
 }  // namespace
 
 TRead::TRead(MyBaseForm* parentForm, int connectType) : MyBaseForm(parentForm) {
@@ -166,12 +149,10 @@ void TRead::BuildControls() {
     DialNumber->setCompleter(nullptr);
     DialNumber->setInsertPolicy(QComboBox::NoInsert);
     DialNumber->setGeometry(70, 16, 160, 24);
-    // The box also reports an activation when typed text that matches an item is left; only
-    // a number picked from the list brings its operator, so typing forgets an open list.
     connect(DialNumber, &QComboBox::activated, this, [this] {
-        if (std::exchange(pickedFromList_, false)) DialNumberSelect();
+        if (numberPick_.TakeActivation()) DialNumberSelect();
     });
-    connect(DialNumber->lineEdit(), &QLineEdit::textEdited, this, [this] { pickedFromList_ = false; });
+    connect(DialNumber->lineEdit(), &QLineEdit::textEdited, this, [this] { numberPick_.Typed(); });
     DialNumber->view()->window()->installEventFilter(this);
     DialButton = new QPushButton(QStringLiteral("Соединить"), GroupBox5);
     DialButton->setGeometry(290, 14, 110, 28);
@@ -373,7 +354,7 @@ void TRead::SetCommandLineNumber(const std::string& dialNumber) {
 
 bool TRead::eventFilter(QObject* watched, QEvent* event) {
     if (watched == GateNumberEdit && event->type() == QEvent::FocusOut) GateNumberEditExit();
-    if (watched == DialNumber->view()->window() && event->type() == QEvent::Show) pickedFromList_ = true;
+    if (watched == DialNumber->view()->window() && event->type() == QEvent::Show) numberPick_.ListShown();
     return MyBaseForm::eventFilter(watched, event);
 }
 
@@ -525,11 +506,10 @@ void TRead::LaunchJob(bool readAll) {
 
 void TRead::EndJobThatNeverRan(bool ownLine) {
     // Without its thread the job never opened its line nor gave it back: that is done here, or
-    // the port or address would stay taken until the program ends. It is shown as a job whose
-    // line never connected.
+    // the port or address would stay taken until the program ends.
     if (ownLine && Channel && GlobalPortManager) GlobalPortManager->ReleasePort(Channel);
     if (ownLine) Channel = nullptr;
-    for (const int code : {kStatusOpeningChannel, kStatusChannelFailed, kStatusJobEnded}) {
+    for (const int code : kCodesOfAJobThatNeverRan) {
         outcome_.Code(code);
         AddProgressLine(code);
     }
@@ -712,7 +692,7 @@ void TRead::MoveConnectPictureTimerTimer() {
     MoveConnectPictureTimer->start();
 }
 
-void TRead::ShowPicture() { sSpeedButton1->setIcon(PictureIcon(PictureFrame)); }
+void TRead::ShowPicture() { sSpeedButton1->setIcon(ConnectionPicture(PictureFrame)); }
 
 // ---- history ----
 
@@ -752,9 +732,8 @@ void TRead::SaveHistory() {
 
 void TRead::DialNumberSelect() {
     if (ConnectType != kKindModem) return;
-    const int selected = DialNumber->currentIndex();
-    const bool picked = selected >= 0 && DialNumber->itemText(selected) == DialNumber->currentText();
-    OperatorListComboBox->setCurrentIndex(picked ? DialNumber->itemData(selected).toInt() : 0);
+    OperatorListComboBox->setCurrentIndex(
+        OperatorIndexOfPick(ItemsOf(DialNumber), DialNumber->currentIndex(), DialNumber->currentText().toStdString()));
 }
 
 // ---- the third button ----

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "app/logic/dial_number_pick.h"
 #include "app/logic/read_job_outcome.h"
 #include "app/my_base_form.h"
 
@@ -164,7 +165,6 @@ private:
     int archiverGroupShift_ = 0;
     // The kind whose controls the window shows; -1 before the first.
     int shownKind_ = -1;
-    // The number list was open and nothing was typed since: an activation is a pick from it.
-    bool pickedFromList_ = false;
+    DialNumberPick numberPick_;
     std::string archiverPort_;
 };

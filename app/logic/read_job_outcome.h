@@ -4,6 +4,12 @@
 // result, which the automatic command-line modes turn into the exit code, and the offer to
 // clear the archiver both rest on it.
 
+#include "protocol/read_status.h"
+
+// What a job whose thread never started is shown as, and counted as: one whose line never
+// connected.
+inline constexpr int kCodesOfAJobThatNeverRan[] = {kStatusOpeningChannel, kStatusChannelFailed, kStatusJobEnded};
+
 class ReadJobOutcome {
 public:
     // A new job starts: nothing is known of it yet.
