@@ -172,15 +172,19 @@ received_from_modem() {
 more_received_than() { [ "$(received_from_modem)" -gt "$1" ] 2>/dev/null; }
 # The current-values window shows the meter's number once a poll has read its values.
 values_shown() { place_enabled 84 77 130 22; }
-call_drops_while_watched() {  # call_drops_while_watched TENTHS_TO_NOTICE STEP...: the step before the drop
-  local notice=$1; shift
-  # A meter slow with each answer: a poll of its current values lasts seconds.
+# Mode 2 dialled to a meter slow with each answer, so that its polls and readings last seconds;
+# connected once the reading buttons turn black.
+connect_to_a_slow_meter() {
   start_modem_pool --turnaround 300
   run_program /2
   wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
   type_number 5551234
   dial
-  wait_for 400 reading_enabled clear || fail "the modem did not connect"
+  wait_for 400 reading_enabled read_all || fail "the modem did not connect"
+}
+call_drops_while_watched() {  # call_drops_while_watched TENTHS_TO_NOTICE STEP...: the step before the drop
+  local notice=$1; shift
+  connect_to_a_slow_meter
   before=$(received_from_modem)
   press_reading clear
   "$@"
@@ -200,12 +204,7 @@ case_2_call_drops_between_polls() { call_drops_while_watched 600 between_polls; 
 # "Прервать": the close is taken after the window's own handling, the question is answered
 # "Да", and the program ends within its bound.
 case_2_close_while_breaking_off() {
-  start_modem_pool --turnaround 300
-  run_program /2
-  wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
-  type_number 5551234
-  dial
-  wait_for 400 reading_enabled read_all || fail "the modem did not connect"
+  connect_to_a_slow_meter
   press_reading read_all
   wait_for 300 reading_disabled read_all || fail "the reading did not start"
   press_reading dial
