@@ -21,6 +21,7 @@
 #include "app/command_line.h"
 #include "app/delay_form.h"
 #include "app/logic/main_buttons.h"
+#include "app/logic/shutdown_steps.h"
 #include "app/logic/start_mode.h"
 #include "app/main_globals.h"
 #include "app/nested_events.h"
@@ -277,7 +278,10 @@ void TfrmMain::HideButtonPanels() {
 
 void TfrmMain::ShowButtonPanels() {
     // Once the program is closing, nothing new may start: the columns stay hidden.
-    if (closing_) return;
+    if (closing_) {
+        childClosedWhileClosing_ = true;
+        return;
+    }
     ButtonPanel->show();
     OptionsPanel->setVisible(OptionsPanelShown);
     activateWindow();
@@ -294,6 +298,9 @@ void TfrmMain::OptionsButtonClick() {
 
 MyBaseForm* TfrmMain::OpenChild(const std::function<MyBaseForm*()>& make) {
     if (closing_) return nullptr;
+    // A window may ask its person something while it is being made; the program's close waits
+    // until it has been made and shown, so no half-made window is closed.
+    nested_events::HandlerScope handler;
     HideButtonPanels();
     MyBaseForm* window = make();
     if (!window) {
@@ -494,11 +501,15 @@ bool TfrmMain::FormClose() {
                               platform::MessageIcon::Question, platform::MessageButtons::YesNo,
                               platform::MessageResult::No) != platform::MessageResult::Yes)
         return false;
-    // From here on nothing new starts, and the program ends.
+    // From here on nothing new starts, and the program ends unless a person keeps a window.
     closing_ = true;
     auto* waitBox = new TDelayForm(this);
     waitBox->show();
-    CancelChildren();
+    if (CancelChildren() == ChildrenStep::GiveUp) {
+        waitBox->close();
+        KeepRunning();
+        return false;
+    }
     EndWorkers();
     CloseChildren();
     // A job started while the windows were closing was never told to stop.
@@ -507,16 +518,33 @@ bool TfrmMain::FormClose() {
     return true;
 }
 
-void TfrmMain::CancelChildren() {
+ChildrenStep TfrmMain::CancelChildren() {
+    // A window's person may refuse its close at any moment of the shutdown, also in a close
+    // that the window carries out later by itself.
+    bool keptByPerson = false;
+    QList<QMetaObject::Connection> refusals;
+    for (MyBaseForm* child : OpenChildren())
+        refusals.append(connect(child, &MyBaseForm::KeptOpenByPerson, this, [&keptByPerson] { keptByPerson = true; }));
     // Bounded as the wait for the workers is: a window whose work does not end in time is
     // closed by force below, once its workers have been stopped.
     const auto deadline = std::chrono::steady_clock::now() + shutdownRounds_ * shutdownRound_;
-    for (QList<MyBaseForm*> children = OpenChildren(); !children.isEmpty(); children = OpenChildren()) {
-        if (std::chrono::steady_clock::now() >= deadline) return;
+    ChildrenStep step;
+    for (;;) {
+        const QList<MyBaseForm*> children = OpenChildren();
+        step = NextChildrenStep(!children.isEmpty(), keptByPerson, std::chrono::steady_clock::now() >= deadline);
+        if (step != ChildrenStep::AskNextToClose) break;
         // The one at the bottom of the stack first, as the desktop lists child windows.
         children.front()->CancelWork();
         ProcessMessagesFor(std::chrono::milliseconds(20));
     }
+    for (const QMetaObject::Connection& refusal : refusals) disconnect(refusal);
+    return step;
+}
+
+void TfrmMain::KeepRunning() {
+    closing_ = false;
+    // The columns come back as they would have when a window closed.
+    if (std::exchange(childClosedWhileClosing_, false)) ShowButtonPanels();
 }
 
 void TfrmMain::EndWithoutWindow() {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/child_window_makers.h"
+#include "app/logic/shutdown_steps.h"
 #include "app/my_base_form.h"
 
 class CaptionButton;
@@ -105,7 +106,11 @@ private:
 
     // The shutdown's steps; false when the user chose to keep the program running.
     bool FormClose();
-    void CancelChildren();
+    // Asks the windows to stop their work and close, one after another, until none is left, a
+    // person keeps one, or the bound has passed; says which.
+    ChildrenStep CancelChildren();
+    // A shutdown given up: the program runs on with the windows still open.
+    void KeepRunning();
     // Stops every line and tells every worker to end; ends the process when some do not.
     void EndWorkers();
     bool WaitForWorkers();
@@ -117,6 +122,8 @@ private:
     bool modeRun_ = false;
     // The user confirmed the close (or the display went): nothing new starts any more.
     bool closing_ = false;
+    // A window closed during a shutdown that was then given up: the columns are owed.
+    bool childClosedWhileClosing_ = false;
     // A close asked inside a handler's nested events waits to be asked again.
     bool closeAskedAgain_ = false;
     bool commandLineReading_ = false;

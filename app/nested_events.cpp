@@ -14,8 +14,8 @@ struct Waiting {
     std::function<void()> then;
 };
 
-// The handlers letting events through now, and what waits for the last of them; both belong to
-// the user-interface thread.
+// The handlers running now, and what waits for the last of them; both belong to the
+// user-interface thread.
 int depth = 0;
 std::vector<Waiting> waiting;
 
@@ -28,10 +28,15 @@ void ReleaseWaiting() {
 
 }  // namespace
 
-void ProcessPending() {
-    ++depth;
-    QCoreApplication::processEvents();
+HandlerScope::HandlerScope() { ++depth; }
+
+HandlerScope::~HandlerScope() {
     if (--depth == 0) ReleaseWaiting();
+}
+
+void ProcessPending() {
+    HandlerScope nested;
+    QCoreApplication::processEvents();
 }
 
 bool Running() { return depth > 0; }

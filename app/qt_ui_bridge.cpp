@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include "app/nested_events.h"
+
 namespace {
 
 QMessageBox::Icon BoxIcon(platform::MessageIcon icon) {
@@ -60,6 +62,9 @@ platform::MessageResult ShowBox(const platform::MessageBoxRequest& request) {
                     QString::fromStdString(request.text), BoxButtons(request.buttons),
                     QApplication::activeWindow());
     box.setDefaultButton(BoxButton(request.defaultButton));
+    // Whoever waits for the answer, a handler or a worker, is still below on the stack; the
+    // program's close waits until the box is answered.
+    nested_events::HandlerScope handler;
     return Answer(box.exec(), request.buttons);
 }
 

@@ -71,7 +71,9 @@ void AddItems(QComboBox* box, const HistoryItems& items) {
     for (const HistoryItem& item : items) box->addItem(Text(item.text), item.operatorIndex);
 }
 
-// Keeps a count of the handlers that let events through, so a close arriving meanwhile waits.
+// Keeps a count of the window's handlers that let events through, so a close of the window
+// arriving meanwhile waits; and counts the handler for the program too, so that the program's
+// close waits for it as well, its message boxes included.
 class BusyGuard {
 public:
     explicit BusyGuard(int& count) : count_(count) { ++count_; }
@@ -81,6 +83,7 @@ public:
 
 private:
     int& count_;
+    nested_events::HandlerScope handler_;
 };
 
 QLineEdit* ReadOnlyEdit(QWidget* parent, const QRect& geometry) {
@@ -476,6 +479,10 @@ bool TRead::TakeArchiverPort(ArchiverPortChoice& choice) {
     return true;
 }
 
+// The check holds the window thread for seconds. What the person did meanwhile (the program's
+// close, "Отмена") must reach its windows now: a message box opened next would throw it away.
+void TRead::TakeInputOfTheCheck() { ProcessMessages(); }
+
 bool TRead::TakeArchiverLine(bool& present) {
     ArchiverPortChoice choice;
     if (!TakeArchiverPort(choice)) return false;
@@ -484,6 +491,7 @@ bool TRead::TakeArchiverLine(bool& present) {
     // line for that, and the job finds it open.
     if (!choice.onUsb) Channel->Open(choice.portName);
     present = ArchiverPresent(Channel, choice);
+    TakeInputOfTheCheck();
     return true;
 }
 
@@ -630,6 +638,7 @@ void TRead::DialOrHangUp() {
 }
 
 void TRead::CheckModemTimerTimer() {
+    nested_events::HandlerScope handler;
     CheckModemTimer->stop();
     if (!Channel) return;
     const int state = Channel->state.load();
@@ -800,7 +809,9 @@ void TRead::ClearArchiver() {
         ProcessMessages();
         ArchiverPortChoice choice;
         if (TakeArchiverPort(choice)) {
-            switch (ClearArchiverOn(Channel, choice)) {
+            const ArchiverClearing cleared = ClearArchiverOn(Channel, choice);
+            TakeInputOfTheCheck();
+            switch (cleared) {
                 case ArchiverClearing::NotFound:
                     platform::ShowMessage("Архиватор не найден.", kLinkErrorCaption, platform::MessageIcon::Information);
                     AddMessage(QString::fromUtf8(kArchiverNotFoundText));

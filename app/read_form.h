@@ -138,6 +138,7 @@ private:
     // cannot be had.
     bool TakeArchiverPort(ArchiverPortChoice& choice);
     bool TakeArchiverLine(bool& present);
+    void TakeInputOfTheCheck();
     void LaunchJob(bool readAll);
     void EndJobThatNeverRan(bool ownLine);
     void ClearArchiver();

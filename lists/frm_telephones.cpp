@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include "app/cur_data.h"
+#include "app/nested_events.h"
 #include "lists/button_column.h"
 #include "lists/frm_modem_list_edit.h"
 #include "lists/frm_phone_edit.h"
@@ -194,6 +196,8 @@ bool TfrmTelephones::EditEntry(FieldList& entry, bool isNew) {
 }
 
 void TfrmTelephones::Apply(const std::function<void()>& action) {
+    // An action may open an editor or ask a question; the program's close waits for it.
+    nested_events::HandlerScope handler;
     std::vector<bool> selected;
     for (int row = 0; row < PhonesCheckList->topLevelItemCount(); ++row)
         selected.push_back(PhonesCheckList->topLevelItem(row)->isSelected());
@@ -270,10 +274,27 @@ bool TfrmTelephones::CloseCurDataWindows() {
 }
 
 void TfrmTelephones::closeEvent(QCloseEvent* event) {
-    closeWhenCurDataGone_ = !CloseCurDataWindows();
-    if (closeWhenCurDataGone_ || !list_->MayClose()) {
+    // A close asked again while the save question is open (the one that waited for the
+    // current-values windows, say) is the same close: the person's answer decides it.
+    if (askingToSave_) {
         event->ignore();
         return;
     }
+    closeWhenCurDataGone_ = !CloseCurDataWindows();
+    if (closeWhenCurDataGone_) {
+        event->ignore();
+        return;
+    }
+    if (!AskToSave()) {
+        event->ignore();
+        emit KeptOpenByPerson();
+        return;
+    }
     MyBaseForm::closeEvent(event);
+}
+
+bool TfrmTelephones::AskToSave() {
+    nested_events::HandlerScope handler;
+    const QScopedValueRollback<bool> asking(askingToSave_, true);
+    return list_->MayClose();
 }

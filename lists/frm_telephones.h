@@ -75,6 +75,9 @@ private:
     void AllClick();
     // Asks every current-values window opened here to close; true when none is left.
     bool CloseCurDataWindows();
+    // The save question of a changed list; false when the window stays open ("Отмена", or the
+    // list could not be saved).
+    bool AskToSave();
 
     std::unique_ptr<TelephonesList> list_;
     QPointer<TCurData> curDataWindow_;
@@ -83,4 +86,5 @@ private:
     bool repainting_ = false;
     // The window closes once its current-values windows have gone.
     bool closeWhenCurDataGone_ = false;
+    bool askingToSave_ = false;
 };

@@ -8,6 +8,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <atomic>
+#include <thread>
 
 #include "app/cur_data.h"
 #include "full_meter.h"
@@ -18,6 +20,7 @@
 #include "support/current_values_meter.h"
 #include "support/loopback_peer.h"
 #include "support/no_new_threads.h"
+#include "support/pty_pair.h"
 #include "support/simulator_patience.h"
 
 using namespace std::chrono_literals;
@@ -112,6 +115,64 @@ TEST_F(CloseInHandler, AJobThatCannotStartIsReportedAndItsLineGivenBack) {
     window->ReadAllButton->click();
     ASSERT_TRUE(JobEnded(window)) << Memo(window);
     EXPECT_TRUE(MemoHas(window, "Передача данных завершена без ошибок")) << Memo(window);
+}
+
+// A serial line whose far end talks, but never as the archiver announces itself: the check for
+// the archiver ends at once with "Архиватор не найден!".
+class ChatteringLine {
+public:
+    ChatteringLine()
+        : talker_([this] {
+              while (!stop_.load()) {
+                  line_.Send({0x00});
+                  std::this_thread::sleep_for(20ms);  // the pace of the far end, not a wait of the test
+              }
+          }) {}
+    ~ChatteringLine() {
+        stop_.store(true);
+        talker_.join();
+    }
+    const std::string& Path() const { return line_.SlavePath(); }
+
+private:
+    PtyPair line_;
+    std::atomic<bool> stop_{false};
+    std::thread talker_;
+};
+
+// The program's close asked while the reading window checks for the archiver is carried out
+// once the check's handler has returned, not inside the message box that handler opens: there
+// the shutdown would reach its bound and free the window under its own handler.
+TEST_F(CloseInHandler, TheProgramsCloseDuringTheArchiverCheckComesAfterItsMessage) {
+    HangWatchdog watchdog(120s);
+    ChatteringLine line;
+    RS232_PortName.Set(line.Path());
+    main->SetShutdownWait(10, 100ms);
+    TRead* window = Open(4);
+    bool asked = false;
+    QObject::connect(window->MessagesMemo, &QPlainTextEdit::textChanged, main.get(), [&] {
+        if (asked || !MemoHas(window, "Проверяем наличие архиватора. Ждите...")) return;
+        asked = true;
+        AskCloseSoon();
+    });
+    size_t shownWhileTheMessageWasOpen = 0;
+    bridge.WhileOpen([&](const platform::MessageBoxRequest& request) {
+        if (request.text != "Архиватор не найден!") return;
+        // A modal box lets every pending event through until it is answered.
+        QCoreApplication::processEvents();
+        shownWhileTheMessageWasOpen = bridge.Messages().size() - 1;
+    });
+    bridge.Answer({platform::MessageResult::Ok, platform::MessageResult::Yes});
+    window->ReadAllButton->click();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(shownWhileTheMessageWasOpen, 0u) << "the shutdown ran inside the handler's message box";
+    EXPECT_TRUE(WaitUntil([this] { return !main->isVisible(); }, 60s)) << "the program did not close";
+    EXPECT_EQ(bridge.Texts(), (std::vector<std::string>{"Архиватор не найден!",
+                                                         "Вы действительно хотите закрыть программу?"}));
+    EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
+    Port* again = GlobalPortManager->GetSerialPort(line.Path(), RS232_Speed, false);
+    EXPECT_NE(again, nullptr) << "the archiver's port is still out";
+    if (again) GlobalPortManager->ReleasePort(again);
 }
 
 // The X server takes the windows away in the middle of a command-line reading: the process

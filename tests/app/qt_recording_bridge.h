@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QThread>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -19,11 +20,18 @@ public:
     ~QtRecordingBridge() override { platform::SetUiBridge(nullptr); }
 
     platform::MessageResult ShowMessage(const platform::MessageBoxRequest& request) override {
-        std::lock_guard<std::mutex> guard(lock_);
-        messages_.push_back(request);
-        if (answers_.empty()) return request.defaultButton;
-        const platform::MessageResult answer = answers_.front();
-        answers_.pop_front();
+        std::function<void(const platform::MessageBoxRequest&)> whileOpen;
+        platform::MessageResult answer = request.defaultButton;
+        {
+            std::lock_guard<std::mutex> guard(lock_);
+            messages_.push_back(request);
+            whileOpen = whileOpen_;
+            if (!answers_.empty()) {
+                answer = answers_.front();
+                answers_.pop_front();
+            }
+        }
+        if (whileOpen && QThread::currentThread() == thread()) whileOpen(request);
         return answer;
     }
     void RunOnUiThread(const std::function<void()>& function) override {
@@ -32,6 +40,13 @@ public:
             return;
         }
         QMetaObject::invokeMethod(this, [&function] { function(); }, Qt::BlockingQueuedConnection);
+    }
+
+    // Runs on the Qt thread while each box of the Qt thread is open, before it is answered: a
+    // test lets events through there, as the program's modal box does.
+    void WhileOpen(std::function<void(const platform::MessageBoxRequest&)> whileOpen) {
+        std::lock_guard<std::mutex> guard(lock_);
+        whileOpen_ = std::move(whileOpen);
     }
 
     void Answer(std::initializer_list<platform::MessageResult> answers) {
@@ -52,4 +67,5 @@ private:
     mutable std::mutex lock_;
     std::vector<platform::MessageBoxRequest> messages_;
     std::deque<platform::MessageResult> answers_;
+    std::function<void(const platform::MessageBoxRequest&)> whileOpen_;
 };
