@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -274,12 +273,6 @@ bool TfrmTelephones::CloseCurDataWindows() {
 }
 
 void TfrmTelephones::closeEvent(QCloseEvent* event) {
-    // A close asked again while the save question is open (the one that waited for the
-    // current-values windows, say) is the same close: the person's answer decides it.
-    if (askingToSave_) {
-        event->ignore();
-        return;
-    }
     closeWhenCurDataGone_ = !CloseCurDataWindows();
     if (closeWhenCurDataGone_) {
         event->ignore();
@@ -294,7 +287,7 @@ void TfrmTelephones::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmTelephones::AskToSave() {
+    // The program's close asked while the question is open waits for the answer.
     nested_events::HandlerScope handler;
-    const QScopedValueRollback<bool> asking(askingToSave_, true);
     return list_->MayClose();
 }

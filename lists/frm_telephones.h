@@ -86,5 +86,4 @@ private:
     bool repainting_ = false;
     // The window closes once its current-values windows have gone.
     bool closeWhenCurDataGone_ = false;
-    bool askingToSave_ = false;
 };

@@ -21,6 +21,7 @@
 
 #include "app/caption_button.h"
 #include "app/cur_data.h"
+#include "app/delay_form.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
 #include "lists/frm_modem_list_edit.h"
@@ -288,6 +289,107 @@ TEST_F(TelephonesTest, CurrentValuesWindowsOpenedHereAreStoppedAtClosing) {
     EXPECT_TRUE(bridge.Messages().empty());
 }
 
+// ---- the program's close meets the list window's own question ----
+
+const Fields kCheckedDevice{"TCP_IP", "127.0.0.1:4001", "Котельная", "0", "1", "Не важно", "0", "24", "Кернум", "Общая"};
+const char* const kShutdownQuestion = "Вы действительно хотите закрыть программу?";
+const char* const kSaveQuestion = "Вы хотите сохранить все изменения списка, произведенные Вами?";
+
+// The wait box declares no meta-object of its own, so it is told from other widgets by its type.
+bool WaitBoxShown(const TfrmMain& main) {
+    for (const QWidget* widget : main.findChildren<QWidget*>())
+        if (dynamic_cast<const TDelayForm*>(widget) && widget->isVisible()) return true;
+    return false;
+}
+
+// "Отмена" to the list's save question during the shutdown keeps the program running with the
+// changed list, as "Нет" to the shutdown question would; a window already closed stays closed.
+TEST_F(TelephonesTest, CancelToTheSaveQuestionGivesTheShutdownUpAndKeepsTheChange) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    main->SetShutdownWait(10, std::chrono::milliseconds(100));
+    ASSERT_TRUE(Options->WriteList("DialList", {kCheckedDevice}));
+    ASSERT_NE(main->OpenDeviceListWindow(kModemListMode), nullptr);  // unchanged: closes at once
+    auto* devices = qobject_cast<TfrmTelephones*>(main->OpenDeviceListWindow(kDeviceListMode));
+    ASSERT_NE(devices, nullptr);
+    devices->OffAllButton->click();
+    ASSERT_EQ(Checks(devices), (std::vector<bool>{false}));
+
+    bridge.Answer({platform::MessageResult::Yes, platform::MessageResult::Cancel});
+    main->close();
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(bridge.Texts(), (std::vector<std::string>{kShutdownQuestion, kSaveQuestion}))
+        << "the question must not come back";
+    const QList<MyBaseForm*> open = main->OpenChildren();
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open.front(), devices);
+    EXPECT_EQ(Checks(devices), (std::vector<bool>{false}));
+    EXPECT_TRUE(devices->List().Modified());
+    EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
+    EXPECT_FALSE(WaitBoxShown(*main));
+    // A window closed meanwhile brings the columns back, and new windows open again.
+    EXPECT_TRUE(main->ButtonPanel->isVisible());
+    MyBaseForm* another = main->OpenDeviceListWindow(kModemListMode);
+    ASSERT_NE(another, nullptr);
+    another->CloseForm();
+
+    // Asked again, the person may still drop the change.
+    bridge.Answer({platform::MessageResult::Yes, platform::MessageResult::No});
+    main->close();
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
+}
+
+// The device list says what it found twice while it is being made; the program's close asked
+// meanwhile waits until the window has been made, and then closes it with the program.
+TEST_F(TelephonesTest, TheProgramsCloseDuringTheListsOpeningMessageWaitsForTheWindow) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    main->SetShutdownWait(10, std::chrono::milliseconds(100));
+    Fields other = kCheckedDevice;
+    other[2] = "Школа";
+    ASSERT_TRUE(Options->WriteList("DialList", {kCheckedDevice, other}));
+    size_t shownWhileTheMessageWasOpen = 0;
+    bridge.WhileOpen([&](const platform::MessageBoxRequest& request) {
+        if (request.caption != "Не допустимое дублирование") return;
+        QTimer::singleShot(0, main.get(), [this] { main->close(); });
+        // A modal box lets every pending event through until it is answered.
+        QCoreApplication::processEvents();
+        shownWhileTheMessageWasOpen = bridge.Messages().size() - 1;
+    });
+    bridge.Answer({platform::MessageResult::Ok, platform::MessageResult::Yes, platform::MessageResult::No});
+    MyBaseForm* window = main->OpenDeviceListWindow(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(shownWhileTheMessageWasOpen, 0u) << "the shutdown ran inside the window's constructor";
+    EXPECT_TRUE(WaitFor([this] { return !main->isVisible(); })) << "the close was lost";
+    const std::vector<std::string> texts = bridge.Texts();
+    ASSERT_GE(texts.size(), 2u);
+    EXPECT_EQ(texts[1], kShutdownQuestion);
+}
+
+// The program's close that reaches the list while its own save question is open is carried out
+// once the person has answered, not inside the question, where the shutdown would wait for this
+// very window.
+TEST_F(TelephonesTest, TheProgramsCloseDuringTheSaveQuestionComesAfterTheAnswer) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    main->SetShutdownWait(10, std::chrono::milliseconds(100));
+    ASSERT_TRUE(Options->WriteList("DialList", {kCheckedDevice}));
+    TfrmTelephones* window = Open(kDeviceListMode);
+    ASSERT_NE(window, nullptr);
+    window->OffAllButton->click();
+    size_t shownWhileTheQuestionWasOpen = 0;
+    bridge.WhileOpen([&](const platform::MessageBoxRequest& request) {
+        if (request.text != kSaveQuestion || shownWhileTheQuestionWasOpen > 0) return;
+        QTimer::singleShot(0, main.get(), [this] { main->close(); });
+        QCoreApplication::processEvents();
+        shownWhileTheQuestionWasOpen = bridge.Messages().size();
+    });
+    bridge.Answer({platform::MessageResult::Cancel, platform::MessageResult::Yes, platform::MessageResult::No});
+    window->Exit->click();
+    EXPECT_EQ(shownWhileTheQuestionWasOpen, 1u) << "the shutdown ran inside the question";
+    EXPECT_TRUE(WaitFor([this] { return !main->isVisible(); })) << "the close was lost";
+    EXPECT_EQ(bridge.Texts(), (std::vector<std::string>{kSaveQuestion, kShutdownQuestion, kSaveQuestion}));
+    EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
+}
+
 // The program's close asked while the list waits for its polling current-values window used to
 // be carried out inside that wait, which could only end after it: the close must end in time.
 TEST_F(TelephonesTest, TheProgramsCloseWhileTheListWaitsForItsCurrentValuesEnds) {
@@ -342,7 +444,9 @@ TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
     // Closed, it frees itself from the event loop.
     ASSERT_TRUE(WaitFor([&] { return !list || list->IsClosed(); }));
     for (const QPointer<TCurData>& curData : opened) EXPECT_TRUE(!curData || curData->IsClosed());
-    if (list) EXPECT_EQ(list->CurDataWindow(), nullptr);
+    if (list) {
+        EXPECT_EQ(list->CurDataWindow(), nullptr);
+    }
     // Every poll thread has sent its last event, so the windows go with the next deletions.
     EXPECT_TRUE(WaitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
