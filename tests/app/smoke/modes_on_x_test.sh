@@ -271,6 +271,42 @@ case_9_no() {
   expect_exit_code 0 300
 }
 
+# Mode 4 with a port on which no archiver announces itself (the sample meter never does): the
+# check holds the window for its seconds, then says "Архиватор не найден!". What the person did
+# meanwhile is carried out after that message, never lost.
+start_archiver_check() {
+  start_simulator silent_line --pty --device "$LORVENIX_SAMPLE" || fail "the simulator did not start"
+  ini_line "[Options]" "RS232_PortName=$(head -1 silent_line)" >Lorvenix.INI
+  run_program /4
+  answer_archiver_question shift+Tab space
+  wait_for 300 reading_enabled read_all || fail "no reading window"
+  press_reading read_all
+  wait_for 100 reading_disabled read_all || fail "the check did not start"
+}
+answer_archiver_not_found() {
+  wait_for 400 has_window "ОШИБКА СВЯЗИ" || fail "no \"Архиватор не найден!\""
+  keys_in "$(window_named "ОШИБКА СВЯЗИ")" Return || fail "the message went away"
+}
+# The program's close asked during the check: the question comes once the message is answered.
+case_4_close_during_check() {
+  start_archiver_check
+  ask_main_window_to_close || fail "no main window"
+  answer_archiver_not_found
+  wait_for 100 has_window "Завершение программы" || fail "the close was lost"
+  keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away"
+  expect_exit_code 0 300
+}
+# "Отмена" pressed during the check: the reading window closes once the message is answered
+# (its "Отмена" is no longer drawn), and the main window then closes without a question.
+case_4_cancel_during_check() {
+  start_archiver_check
+  press_reading cancel
+  answer_archiver_not_found
+  wait_for 100 reading_disabled cancel || fail "\"Отмена\" was lost: the reading window is still open"
+  ask_main_window_to_close || fail "no main window"
+  expect_exit_code 0 100
+}
+
 # The device list holds the sample meter on loopback TCP/IP, enabled all day.
 list_the_sample_meter() {
   start_tcp_meter
