@@ -6,7 +6,7 @@
 # a message box nobody asked for fails the walk. Every wait is bounded.
 #
 #   walk_on_x_test.sh XVFB PROGRAM WINDOW_TOOL PIXEL_TOOL KEYMAP_TOOL WALK
-#   WALK: devices, curdata, modems, operators, groups or settings
+#   WALK: devices, curdata, kept_at_closing, modems, operators, groups or settings
 set -u
 xvfb=$1
 export LORVENIX_X_STEPS=$(realpath "$(dirname "$0")/x_steps.sh")
@@ -126,6 +126,21 @@ export LORVENIX_PROGRAM=$2 LORVENIX_WINDOW_TOOL=$3 LORVENIX_PIXEL=$4 LORVENIX_KE
       wait_for 100 list_covered || fail "no current-values window in front of the list"
       expect_windows "Лорвеникс" || fail "a message with the current-values window"
       closing_question="Завершение программы"  # a window is still open
+      ;;
+    kept_at_closing)
+      # The program closed with a changed list: "Отмена" to the list'"'"'s own question keeps the
+      # program running with the change, and the list saves it later on.
+      add_device
+      "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 || fail "the main window is gone"
+      expect_windows "Лорвеникс" "Завершение программы" || fail "no question at closing"
+      type_in "$(window_named "Завершение программы")" "д" || fail "no answer"  # "Да"
+      wait_for 100 has_window "ВЫХОД" || fail "the list did not ask to save"
+      keys_in "$(window_named "ВЫХОД")" Escape || fail "no answer to the list"  # "Отмена"
+      expect_windows "Лорвеникс" || fail "the shutdown went on"
+      column_covered || fail "the list was closed"
+      ini_has "I1=$device" && fail "saved though the person chose Отмена"
+      close_child $list_column_x $list_close_y "ВЫХОД"
+      expect_ini "I1=$device"
       ;;
     modems)
       open_child $options_x $modems_y
