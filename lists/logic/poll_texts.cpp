@@ -42,9 +42,6 @@ std::string TwoDigits(long value) {
 }  // namespace
 
 const char* const kAttemptEndLogLine = "==== Попытка завершена ====";
-const char* const kEmptyModemPoolText =
-    "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов";
-const char* const kEmptyModemPoolCaption = "Ошибка в настройках";
 
 std::string RowStateListText(int state) {
     const StateTexts* texts = Find(state);

@@ -32,5 +32,3 @@ std::string EntryFaultText(const TDeviceDataItem& item);
 
 std::string AttemptStartLogLine(int attempt);
 extern const char* const kAttemptEndLogLine;
-extern const char* const kEmptyModemPoolText;
-extern const char* const kEmptyModemPoolCaption;
