@@ -48,6 +48,12 @@ std::string RowStateListText(int state) {
     return texts != nullptr ? texts->list : "";
 }
 
+std::vector<std::string> AllRowStateListTexts() {
+    std::vector<std::string> texts;
+    for (const StateTexts& state : kStateTexts) texts.emplace_back(state.list);
+    return texts;
+}
+
 std::string RowStateDetailText(int state) {
     const StateTexts* texts = Find(state);
     return texts != nullptr ? texts->detail : "";
