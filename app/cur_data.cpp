@@ -18,6 +18,8 @@
 #include "app/cur_data_grid.h"
 #include "app/logic/cur_data_texts.h"
 #include "app/logic/read_cur_data_thread.h"
+#include "platform/ui_bridge.h"
+#include "ports/port_manager.h"
 #include "protocol/current_values_file.h"
 #include "reader/device_file_stem.h"
 
@@ -201,6 +203,12 @@ void TCurData::ChannelTabsChanged(int index) {
 void TCurData::MainTimerTimer() {
     cycle_.Tick();
     Render();
+    if (cycle_.TakeEmptyPoolNotice()) {
+        // From the event loop: the box waits for the user, the cycle must not.
+        QTimer::singleShot(0, this, [] {
+            platform::ShowMessage(kEmptyModemPoolText, kEmptyModemPoolCaption, platform::MessageIcon::None);
+        });
+    }
 }
 
 void TCurData::StartPoll(const CurDataPollRequest& request) {

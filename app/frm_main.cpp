@@ -119,6 +119,9 @@ TfrmMain::TfrmMain(const QString& programFolder, ChildWindowMakers windows)
     mdiArea_ = new QMdiArea;
     mdiArea_->setFrameShape(QFrame::NoFrame);
     mdiArea_->setBackground(kNavy);
+    // A child window that closes hands the front to the one used before it, as a desktop
+    // program's windows do, not to the oldest one.
+    mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     // The header and the columns lie on the working area itself, under the child windows.
     QWidget* area = mdiArea_->viewport();

@@ -15,6 +15,23 @@ int DialListDelegate::DrawingLeft() {
     return QApplication::style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6;
 }
 
+QFont DialListDelegate::RowFont(const QFont& font, bool disabled) {
+    QFont row = font;
+    row.setBold(!disabled);
+    row.setItalic(disabled);
+    return row;
+}
+
+int DialListDelegate::WidestStateText(const QFont& font) {
+    int widest = 0;
+    for (bool disabled : {false, true}) {
+        const QFontMetrics metrics(RowFont(font, disabled));
+        for (const std::string& text : AllRowStateListTexts())
+            widest = std::max(widest, metrics.horizontalAdvance(QString::fromStdString(text)));
+    }
+    return widest;
+}
+
 QSize DialListDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const {
     // Every row has this size (the list takes one row's size for all), so it is the widest
     // comment's, measured in the bold font the rows are drawn in.
@@ -54,10 +71,7 @@ void DialListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
     QRect area = option.rect;
     area.setLeft(option.rect.left() + DrawingLeft());
 
-    QFont font = option.font;
-    font.setBold(!row.disabled);
-    font.setItalic(row.disabled);
-    painter->setFont(font);
+    painter->setFont(RowFont(option.font, row.disabled));
     const QColor text = selected ? option.palette.highlightedText().color() : option.palette.text().color();
     painter->setPen(RowStateIsRed(item.State) ? QColor(Qt::red) : text);
     painter->drawText(Column(area, kColumnState), Qt::AlignCenter,

@@ -14,6 +14,10 @@ public:
     DialListDelegate(const PollScheduler& poll, const PollColumnEdges& edges, QObject* parent);
     // Where a row's drawing area begins: right of its check box.
     static int DrawingLeft();
+    // The font a row is drawn in: bold when enabled, italic when disabled.
+    static QFont RowFont(const QFont& font, bool disabled);
+    // The width of the widest state text as any row draws it.
+    static int WidestStateText(const QFont& font);
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;

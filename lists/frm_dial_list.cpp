@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/read_form.h"
 #include "lists/dial_list_delegate.h"
@@ -90,18 +91,21 @@ void TfrmDialList::BuildControls() {
     setCentralWidget(central);
     auto* layout = new QGridLayout(central);
 
-    // Column titles at the columns of the drawing, each column as wide as its title needs.
+    // Column titles at the columns of the drawing, each column as wide as its title needs, the
+    // state column also as wide as its widest state text.
     auto* header = new QWidget;
     header->setFixedHeight(fontMetrics().height() + 4);
     const char* const titles[kPollColumnCount] = {"Состояние:", "Пауза:", "Телефон/Адрес/Порт:", "Шлюз:",
                                                   "Коментарий:"};
-    std::array<int, kPollColumnCount> titleWidths{};
+    std::array<int, kPollColumnCount> textWidths{};
     for (int column = 0; column < kPollColumnCount; ++column) {
         auto* label = new QLabel(QString::fromUtf8(titles[column]), header);
-        titleWidths[static_cast<size_t>(column)] = label->sizeHint().width();
+        textWidths[static_cast<size_t>(column)] = label->sizeHint().width();
         ColumnTitles[column] = label;
     }
-    const PollColumnEdges edges = PollColumnEdgesFor(titleWidths);
+    int& stateWidth = textWidths[kColumnState];
+    stateWidth = std::max(stateWidth, DialListDelegate::WidestStateText(font()));
+    const PollColumnEdges edges = PollColumnEdgesFor(textWidths);
     for (int column = 0; column < kPollColumnCount; ++column) {
         ColumnTitles[column]->move(DialListDelegate::DrawingLeft() + edges[static_cast<size_t>(column)] + kPollColumnInset, 0);
     }

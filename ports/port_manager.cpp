@@ -26,6 +26,10 @@ bool CountsAgainstLimit(const std::string& key) { return key.rfind("mod", 0) != 
 
 }  // namespace
 
+const char* const kEmptyModemPoolText =
+    "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов";
+const char* const kEmptyModemPoolCaption = "Ошибка в настройках";
+
 TPortManager::TPortManager() { modems_.Load(); }
 
 TPortManager::~TPortManager() { CloseAll(); }
@@ -63,9 +67,7 @@ bool TPortManager::ModemPoolIsEmpty() const {
 Port* TPortManager::GetModem(const std::string& phone, const std::string& op) {
     // The message is shown outside the lock: it waits for the user.
     if (ModemPoolIsEmpty()) {
-        platform::ShowMessage(
-            "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов",
-            "Ошибка в настройках", platform::MessageIcon::None);
+        platform::ShowMessage(kEmptyModemPoolText, kEmptyModemPoolCaption, platform::MessageIcon::None);
         return nullptr;
     }
     std::lock_guard<std::recursive_mutex> guard(lock_);

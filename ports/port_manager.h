@@ -20,6 +20,10 @@
 
 class HourWindows;
 
+// What the user is told when a modem line is asked for and the pool holds no modem.
+extern const char* const kEmptyModemPoolText;
+extern const char* const kEmptyModemPoolCaption;
+
 class TPortManager {
 public:
     TPortManager();

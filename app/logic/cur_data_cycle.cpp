@@ -1,5 +1,7 @@
 #include "app/logic/cur_data_cycle.h"
 
+#include <utility>
+
 #include "storage/dial_list_entry.h"
 #include "storage/global_settings.h"
 #include "storage/list_entry_field.h"
@@ -19,6 +21,7 @@ void CurDataCycle::AddDevice(const CurDataEntry& entry) { entries_.push_back(ent
 
 void CurDataCycle::Start() {
     if (entries_.empty()) return;
+    emptyPoolTold_ = false;
     currentIndex_ = 0;
     SelectDevice(0);
 }
@@ -68,6 +71,10 @@ void CurDataCycle::Tick() {
         return;
     }
     if (!lastPollOk_) {
+        if (!currentPort_ && NoModemToAskFor(entry)) {
+            PauseWithoutModem();
+            return;
+        }
         // A line granted with an error is kept; the next tick goes on with it.
         if (!currentPort_ && (!TakeLine(entry) || currentPort_->GetError() != 0)) {
             RestartTimer();
@@ -79,6 +86,22 @@ void CurDataCycle::Tick() {
     StartPoll(entry);
     RestartTimer();
 }
+
+bool CurDataCycle::NoModemToAskFor(const CurDataEntry& entry) {
+    return EntryField(entry, DialListEntry::kConnectKind) == list_texts::kModem && lines_.ModemPoolIsEmpty();
+}
+
+void CurDataCycle::PauseWithoutModem() {
+    // Nothing to dial with: the device cannot be reached until the modem list is filled, which
+    // the pool is looked at for again after the pause.
+    screen_.valuesShown = false;
+    screen_.message = kNoModemInPoolText;
+    ticksLeft_ = kCurDataPauseTicks;
+    StartTimer(kCurDataInterval);
+    if (!emptyPoolTold_) emptyPoolNoticeDue_ = emptyPoolTold_ = true;
+}
+
+bool CurDataCycle::TakeEmptyPoolNotice() { return std::exchange(emptyPoolNoticeDue_, false); }
 
 bool CurDataCycle::TakeLine(const CurDataEntry& entry) {
     const std::string& kind = EntryField(entry, DialListEntry::kConnectKind);

@@ -70,6 +70,9 @@ inline constexpr int kPollGatewayNotSent = 102;
 inline constexpr int kPollGatewayWrongAnswer = 103;
 inline constexpr int kPollReadFailed = 104;
 
+// What the window shows while a modem device cannot be reached for want of any modem.
+inline constexpr const char* kNoModemInPoolText = "Нет модема: список модемов пуст";
+
 inline constexpr int kCurDataFirstInterval = 500;
 inline constexpr int kCurDataInterval = 1000;
 inline constexpr int kCurDataPauseTicks = 30;
@@ -110,6 +113,9 @@ public:
 
     const CurDataScreen& Screen() const { return screen_; }
     const CurDataRecords& Records() const { return records_; }
+    // True once after the cycle found the modem pool empty since it was started: the window
+    // then tells the user, outside the tick.
+    bool TakeEmptyPoolNotice();
     // Called when a message must be seen before the cycle goes on (a line is being asked for).
     void SetShowNow(std::function<void()> showNow) { showNow_ = std::move(showNow); }
 
@@ -127,6 +133,9 @@ private:
     void RestartTimer() { StartTimer(screen_.timerInterval); }
     void Show(const char* message);
     void GiveBackOwnLine();
+    // A modem entry while the pool holds no modem: there is nothing to dial with.
+    bool NoModemToAskFor(const CurDataEntry& entry);
+    void PauseWithoutModem();
     // Takes a line for the entry; false when none was granted or it reports an error.
     bool TakeLine(const CurDataEntry& entry);
     void StartPoll(const CurDataEntry& entry);
@@ -149,6 +158,8 @@ private:
     bool lastPollOk_ = false;
     bool modemSeen_ = false;
     bool closeRequested_ = false;
+    bool emptyPoolTold_ = false;       // since the start
+    bool emptyPoolNoticeDue_ = false;  // told, but not yet taken by the window
     CurDataRecords records_;
     CurDataScreen screen_;
 };

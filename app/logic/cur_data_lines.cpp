@@ -11,9 +11,14 @@ Port* PortManagerLines::GetSocket(const std::string& address) {
 }
 
 Port* PortManagerLines::GetModem(const std::string& phone, const std::string& op) {
-    return GlobalPortManager ? GlobalPortManager->GetModem(phone, op) : nullptr;
+    // The manager would tell the user about an empty pool from inside the window's tick, tick
+    // after tick.
+    if (!GlobalPortManager || GlobalPortManager->ModemPoolIsEmpty()) return nullptr;
+    return GlobalPortManager->GetModem(phone, op);
 }
 
 void PortManagerLines::ReleasePort(Port* line) {
     if (GlobalPortManager) GlobalPortManager->ReleasePort(line);
 }
+
+bool PortManagerLines::ModemPoolIsEmpty() { return GlobalPortManager && GlobalPortManager->ModemPoolIsEmpty(); }

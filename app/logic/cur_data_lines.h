@@ -12,8 +12,10 @@ public:
     // A new line of the caller's alone, or null when refused.
     virtual Port* GetSerialPort(const std::string& portName, int baud, bool hwFlow) = 0;
     virtual Port* GetSocket(const std::string& address) = 0;
+    // Refused without a word when the pool holds no modem: the window says so itself.
     virtual Port* GetModem(const std::string& phone, const std::string& op) = 0;
     virtual void ReleasePort(Port* line) = 0;
+    virtual bool ModemPoolIsEmpty() = 0;
 };
 
 // The process-wide port manager; refuses every line while there is none.
@@ -23,4 +25,5 @@ public:
     Port* GetSocket(const std::string& address) override;
     Port* GetModem(const std::string& phone, const std::string& op) override;
     void ReleasePort(Port* line) override;
+    bool ModemPoolIsEmpty() override;
 };

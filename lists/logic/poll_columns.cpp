@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& titleWidths) {
+PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& textWidths) {
     PollColumnEdges edges = kPollColumnFrom;
     for (int column = 1; column < kPollColumnCount; ++column) {
         const auto before = static_cast<size_t>(column - 1);
         const int drawnWidth = kPollColumnFrom[before + 1] - kPollColumnFrom[before];
-        const int titleRoom = titleWidths[before] + 2 * kPollColumnInset;
-        edges[before + 1] = edges[before] + std::max(drawnWidth, titleRoom);
+        const int textRoom = textWidths[before] + 2 * kPollColumnInset;
+        edges[before + 1] = edges[before] + std::max(drawnWidth, textRoom);
     }
     return edges;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Where the columns of a poll window row begin: the drawing's own left edges, each column
-// widened where its title needs more room, so that no title runs into the next one whatever
-// font the desktop gives.
+// widened where its title or the widest text its rows show needs more room, so that nothing is
+// cut or runs into the next column whatever font the desktop gives.
 
 #include <array>
 
@@ -16,10 +16,10 @@ constexpr PollColumnEdges kPollColumnFrom{2, 113, 193, 346, 376};
 // A title and a cell's text begin this far right of their column's edge.
 constexpr int kPollColumnInset = 3;
 
-// The edges for titles of the given widths: every column at least as wide as the drawing makes
-// it, and wide enough for its title with the inset on both sides. The last column runs to the
-// row's end.
-PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& titleWidths);
+// The edges for the given widths of the widest text of each column (its title or a text of its
+// rows): every column at least as wide as the drawing makes it, and wide enough for that text
+// with the inset on both sides. The last column runs to the row's end.
+PollColumnEdges PollColumnEdgesFor(const std::array<int, kPollColumnCount>& textWidths);
 
 // The width a row needs, from the start of its drawing area: up to the comment column and the
 // widest comment with the inset on both sides. A list wider than that draws the comment column

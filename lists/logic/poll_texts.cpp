@@ -42,13 +42,16 @@ std::string TwoDigits(long value) {
 }  // namespace
 
 const char* const kAttemptEndLogLine = "==== Попытка завершена ====";
-const char* const kEmptyModemPoolText =
-    "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов";
-const char* const kEmptyModemPoolCaption = "Ошибка в настройках";
 
 std::string RowStateListText(int state) {
     const StateTexts* texts = Find(state);
     return texts != nullptr ? texts->list : "";
+}
+
+std::vector<std::string> AllRowStateListTexts() {
+    std::vector<std::string> texts;
+    for (const StateTexts& state : kStateTexts) texts.emplace_back(state.list);
+    return texts;
 }
 
 std::string RowStateDetailText(int state) {

@@ -3,6 +3,7 @@
 // next attempt, the captions of the run state and the log lines.
 
 #include <string>
+#include <vector>
 
 #include "platform/local_clock.h"
 
@@ -10,6 +11,8 @@ class TDeviceDataItem;
 
 // The short text of a row state in the list, and the longer one of the detail field.
 std::string RowStateListText(int state);
+// The list texts of every state, for the room their column needs.
+std::vector<std::string> AllRowStateListTexts();
 std::string RowStateDetailText(int state);
 // States shown in red: the failures and the missing modem.
 bool RowStateIsRed(int state);
@@ -32,5 +35,3 @@ std::string EntryFaultText(const TDeviceDataItem& item);
 
 std::string AttemptStartLogLine(int attempt);
 extern const char* const kAttemptEndLogLine;
-extern const char* const kEmptyModemPoolText;
-extern const char* const kEmptyModemPoolCaption;

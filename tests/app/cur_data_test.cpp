@@ -8,9 +8,11 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -27,6 +29,7 @@
 #include "fake_windows.h"
 #include "platform/decimal_separator.h"
 #include "platform/worker_register.h"
+#include "ports/port_manager.h"
 #include "sim/simulator.h"
 #include "storage/global_settings.h"
 #include "support/current_values_meter.h"
@@ -251,6 +254,37 @@ TEST_F(CurDataWindowTest, EveryCaptionAndBothGridsAreWhole) {
         }));
     }
     QApplication::setFont(usual);
+}
+
+// A modem device while the settings hold no modem list: the window says so once, after its tick
+// has returned (its timer runs on under the box), shows that the device cannot be reached and
+// counts its pause down instead of asking again and again; "Отмена" closes it at once.
+TEST_F(CurDataWindowTest, AnEmptyModemPoolIsSaidOnceAndExitClosesAtOnce) {
+    ASSERT_TRUE(GlobalPortManager->ModemPoolIsEmpty());
+    int boxes = 0;
+    bool tickRunsUnderTheBox = false;
+    QString text;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        ++boxes;
+        text = box->text();
+        tickRunsUnderTheBox = window && window->MainTimer->isActive();
+        box->accept();
+    });
+    watch.start();
+    Open({Entry("MODEM", "5551234")});
+    ASSERT_TRUE(WaitFor([&] { return boxes > 0; }, 5s));
+    EXPECT_EQ(text.toStdString(), "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
+    EXPECT_TRUE(tickRunsUnderTheBox) << "said from inside the tick";
+    EXPECT_TRUE(WaitFor([&] { return window->TimeStepLeftLabel->text() == "28"; }, 5s));
+    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(window->MessageLabel->text().toStdString(), "Нет модема: список модемов пуст");
+
+    window->Exit->click();
+    EXPECT_TRUE(window->IsClosed());
 }
 
 TEST_F(CurDataWindowTest, AWindowWithoutDevicesNeverPolls) {

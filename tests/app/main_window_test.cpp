@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEnterEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
@@ -171,6 +173,41 @@ TEST_F(MainWindowTest, AChildReportsItsCloseOnceAndNeverToAGoneOrClosedOpener) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(orphan->ParentForm(), nullptr);
     EXPECT_TRUE(orphan->CloseForm());
+}
+
+// Three windows opened in turn, each from the one before, as the poll window opens the reading
+// window and that one the current values: closing the top one brings forward the one it was
+// opened from, whether it closes from inside or by its frame, and a modal dialog of a window
+// leaves that window in front when it closes.
+TEST_F(MainWindowTest, AClosingWindowBringsBackTheWindowUsedBeforeIt) {
+    main->btnDialList->click();
+    ASSERT_EQ(windows.made.size(), 1u);
+    FakeChild* poll = windows.made[0];
+    auto* reading = new FakeChild(poll);
+    reading->ShowForm();
+    auto* values = new FakeChild(reading);
+    values->ShowForm();
+    QMdiArea* area = main->ChildArea();
+    const auto inFront = [&](const MyBaseForm* window) {
+        const QList<QMdiSubWindow*> stack = area->subWindowList(QMdiArea::StackingOrder);
+        return area->activeSubWindow() == window->Frame() && !stack.isEmpty() && stack.back() == window->Frame();
+    };
+    ASSERT_TRUE(inFront(values));
+
+    QDialog question(values);
+    question.setModal(true);
+    QTimer::singleShot(0, &question, &QDialog::accept);
+    question.exec();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inFront(values)) << "after its modal dialog";
+
+    ASSERT_TRUE(values->CloseForm());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inFront(reading)) << "after the current values closed from inside";
+
+    ASSERT_TRUE(reading->Frame()->close());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inFront(poll)) << "after the reading window closed by its frame";
 }
 
 TEST_F(MainWindowTest, AboutLabelTurnsRedUnderThePointerAndWhiteAgain) {

@@ -39,12 +39,22 @@ public:
         return Grant("serial " + name + " " + std::to_string(baud) + (hwFlow ? " rts" : ""));
     }
     Port* GetSocket(const std::string& address) override { return Grant("socket " + address); }
-    Port* GetModem(const std::string& phone, const std::string& op) override { return Grant("modem " + phone + " " + op); }
+    // As the port manager: with no modem in the pool it refuses, and in the program it says so
+    // itself, from inside the request.
+    Port* GetModem(const std::string& phone, const std::string& op) override {
+        if (poolEmpty) {
+            log_.push_back("modem " + phone + " refused: the pool is empty");
+            return nullptr;
+        }
+        return Grant("modem " + phone + " " + op);
+    }
     void ReleasePort(Port* line) override { log_.push_back("release #" + std::to_string(Id(line))); }
+    bool ModemPoolIsEmpty() override { return poolEmpty; }
     static int Id(Port* line) { return line ? static_cast<FakeLine*>(line)->Id() : 0; }
 
     bool refuse = false;
     int error = 0;
+    bool poolEmpty = false;
 
 private:
     Port* Grant(const std::string& request) {
@@ -85,7 +95,8 @@ struct Script {
     std::vector<CurDataEntry> devices;
     bool callerLine;
     // Steps: "start", "tick" or "tick*N", "event N", "select N", "exit", "close", "refuse",
-    // "grant", "error", "finish".
+    // "grant", "error", "finish", "empty" (the modem pool), "filled". The window's telling of
+    // the empty pool after a step is logged as "say: no modem in the pool".
     std::vector<std::string> steps;
     std::vector<std::string> log;
     std::string message;
@@ -136,7 +147,10 @@ TEST_P(CurDataCycleScripts, RunsAsScripted) {
         else if (verb == "grant") lines.refuse = false;
         else if (verb == "error") lines.error = 5;
         else if (verb == "finish") cycle.Finish();
+        else if (verb == "empty") lines.poolEmpty = true;
+        else if (verb == "filled") lines.poolEmpty = false;
         else FAIL() << "unknown step " << step;
+        if (cycle.TakeEmptyPoolNotice()) log.push_back("say: no modem in the pool");
         if (cycle.Screen().closeNow) {
             log.push_back("closed");
             break;
@@ -337,6 +351,47 @@ const Script kScripts[] = {
      Steps({kFirstPoll, {"event 100", "close", "finish"}}),
      {"resume #99", "poll wait 5551234 #99 gate 0", "close now"},
      "Ошибка связи. Ждите...",
+     30,
+     false,
+     1000},
+    // With no modem in the pool the device cannot be reached: said once, the tab tells it
+    // through a pause after which the pool is looked at again, silently.
+    {"AnEmptyPoolIsSaidOnceAndPausesThePoll",
+     {kModem},
+     false,
+     Steps({{"empty"}, kFirstPoll, {"tick*30", "tick*3"}}),
+     {"say: no modem in the pool"},
+     "Нет модема: список модемов пуст",
+     27,
+     false,
+     1000},
+    {"AModemListFilledMeanwhileIsUsedAfterThePause",
+     {kModem},
+     false,
+     Steps({{"empty"}, kFirstPoll, {"filled", "tick*29", "tick"}}),
+     {"say: no modem in the pool", "modem 5551234 МТС -> #1", "resume #1", "poll wait 5551234 #1 gate 0"},
+     "Читаем данные. Ждите...",
+     300,
+     true,
+     1000},
+    {"ExitWithAnEmptyPoolClosesAtOnce",
+     {kModem},
+     false,
+     Steps({{"empty"}, kFirstPoll, {"tick", "exit"}}),
+     {"say: no modem in the pool", "exit closes"},
+     "Нет модема: список модемов пуст",
+     29,
+     false,
+     1000},
+    {"AnotherModemTabIsNotSaidAgainAndOtherTabsPollAsEver",
+     {kCom1, kModem, kCom2},
+     false,
+     Steps({{"empty"}, kFirstPoll, {"event 4", "event 5", "tick*5", "select 1", "tick", "tick*5", "select 2", "tick",
+                                    "event 4", "event 5", "tick*5", "select 1", "tick"}}),
+     {"serial COM1 19200 rts -> #1", "resume #1", "poll wait COM1 #1 gate 0", "release #1",
+      "say: no modem in the pool", "serial COM2 19200 rts -> #2", "resume #2", "poll wait COM2 #2 gate 0",
+      "release #2"},
+     "Нет модема: список модемов пуст",
      30,
      false,
      1000},

@@ -32,6 +32,8 @@
 #include "app/qt_ui_bridge.h"
 #include "app/read_form.h"
 #include "lists/list_windows.h"
+#include "lists/logic/poll_columns.h"
+#include "lists/logic/poll_texts.h"
 #include "platform/worker_register.h"
 #include "ports/port_manager.h"
 #include "sim/config_memories.h"
@@ -220,6 +222,39 @@ TEST_F(DialListWindowTest, ColumnTitlesDoNotOverlap) {
             const QLabel* next = window->ColumnTitles[column + 1];
             const int textEnd = title->x() + title->fontMetrics().horizontalAdvance(title->text());
             EXPECT_LT(textEnd, next->x()) << title->text().toStdString() << " at " << points;
+        }
+        window->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+    QApplication::setFont(usual);
+}
+
+// The state column holds the text of every state whole and clear of its separators, in the bold
+// of an enabled row and the italics of a disabled one, also with a larger font.
+TEST_F(DialListWindowTest, TheStateColumnHoldsEveryStateText) {
+    const QFont usual = QApplication::font();
+    for (int points : {0, 14}) {
+        SCOPED_TRACE(points == 0 ? "desktop font" : "14 points");
+        QFont font = usual;
+        if (points > 0) font.setPointSize(points);
+        QApplication::setFont(font);
+        ASSERT_NE(Open({Device("DIRECT", "/dev/null-a")}), nullptr);
+        window->show();
+        // The titles stand at their columns' edges.
+        const int columnWidth = window->ColumnTitles[kColumnPause]->x() - window->ColumnTitles[kColumnState]->x();
+        for (int state : {kRowWaiting, kRowDone, kRowFailed, kRowInterrupted, kRowNoModem, kRowConnecting,
+                          kRowTransferring, kRowFinishing}) {
+            const QString text = QString::fromStdString(RowStateListText(state));
+            for (bool enabled : {true, false}) {
+                QFont drawn = window->PhonesCheckList->font();
+                drawn.setBold(enabled);
+                drawn.setItalic(!enabled);
+                EXPECT_LE(QFontMetrics(drawn).horizontalAdvance(text) + 2 * kPollColumnInset, columnWidth)
+                    << text.toStdString() << (enabled ? " in bold" : " in italics");
+            }
         }
         window->CancelWork();
         ASSERT_TRUE(WaitFor([&] {

@@ -330,6 +330,32 @@ case_3_poll() {
   expect_exit_code 0 300
 }
 
+# Mode 3 with the device behind a modem of the pool: "Текущий", "Соединить", "Текущие данные",
+# then "Отмена" of the current-values window. The window the person came from, the reading
+# window, comes back to the front, not the poll-by-list window opened before it: its "Отмена"
+# hangs the call up and closes it, and then the poll-by-list window is in front.
+# "Отмена" of the current-values window, at the right of its bottom row.
+press_values_cancel() { press_place 680 511 80 22; }
+case_3_windows_come_back_in_turn() {
+  start_modem_pool
+  ini_line "[DialList]" "ItemsNumber=1" "I1=MODEM,5551234,sample,0,1,,0,24,," >>Lorvenix.INI
+  run_program /3
+  wait_for 300 poll_enabled current || fail "no poll-by-list window"
+  press_poll current
+  dial
+  wait_for 400 reading_enabled read_all || fail "the modem did not connect"
+  press_reading clear
+  wait_for 300 values_shown || fail "no current values were shown"
+  press_values_cancel
+  wait_for 300 reading_enabled read_all || fail "the reading window did not come back to the front"
+  press_reading cancel
+  wait_for 300 tcp_line_down "$modem_port" || fail "the call stayed up"
+  wait_for 300 poll_enabled close || fail "the poll-by-list window did not come back to the front"
+  press_poll close
+  ask_main_window_to_close || fail "no main window"
+  expect_exit_code 0 300
+}
+
 # Mode 8: "ПУСК" polls the list; once every device is read, "Закрыть" ends the program.
 case_8_poll() {
   list_the_sample_meter
