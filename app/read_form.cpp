@@ -115,8 +115,12 @@ TRead::TRead(MyBaseForm* parentForm, const DeviceDataParam* device) : MyBaseForm
     if (OperatorListComboBox->count() > 0) {
         OperatorListComboBox->setCurrentIndex(OperatorItemFor(OperatorItems(), device->Operator));
     }
-    GateNumber = device->GateNumber;
-    GateNumberEdit->setText(QString::number(GateNumber));
+    // A field that names no gateway shows as stored and keeps no gateway here: every press that
+    // would call the device refuses it first.
+    listedGateField_ = device->GateField;
+    const std::string gateShown = ListedGateText(listedGateField_);
+    GateNumberEdit->setText(Text(gateShown));
+    GateNumber = CheckGateNumberText(gateShown).value;
     Label12->setVisible(GateNumber >= 1);
     CommentLabel->show();
     Comment->show();
@@ -369,7 +373,8 @@ bool TRead::AcceptGateNumber() {
     switch (check.outcome) {
         case GateNumberCheck::Outcome::Unchanged: return true;
         case GateNumberCheck::Outcome::Refused:
-            platform::ShowMessage(kGateNumberRefusedText, kInputErrorCaption, platform::MessageIcon::Error);
+            platform::ShowMessage(GateNumberRefusedText(GateNumberEdit->text().toStdString(), listedGateField_),
+                                  kInputErrorCaption, platform::MessageIcon::Error);
             GateNumberEdit->setFocus();
             return false;
         case GateNumberCheck::Outcome::Accepted:
@@ -763,6 +768,9 @@ void TRead::OpenCurrentValues() {
     const std::string number = DialNumber->currentText().toStdString();
     // One current-values window per reading window: a second one would poll the same line.
     if (number.empty() || CurDataForm) return;
+    // The current values are read through the gateway the field names, so it is checked as a
+    // reading checks it.
+    if (!AcceptGateNumber()) return;
     if (ConnectType == kKindModem || ConnectType == kKindTcp) {
         AddToHistory(ConnectType == kKindModem
                          ? RememberedOperatorIndex(OperatorListComboBox->currentIndex(), OperatorItems())

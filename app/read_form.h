@@ -168,4 +168,6 @@ private:
     int shownKind_ = -1;
     DialNumberPick numberPick_;
     std::string archiverPort_;
+    // The gateway field of the device list entry the window was opened for; empty otherwise.
+    std::string listedGateField_;
 };

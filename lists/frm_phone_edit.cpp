@@ -187,7 +187,7 @@ void TfrmPhoneEdit::FormActivate() {
 }
 
 void TfrmPhoneEdit::GateNumberEditExit() {
-    const GateNumberCheck check = CheckGateNumber(GateNumberEdit->text().toStdString());
+    const PhoneGateNumberCheck check = CheckGateNumber(GateNumberEdit->text().toStdString());
     GateNumberEdit->setText(Text(check.text));
     if (!check.refusal) return;
     check.refusal->Show();

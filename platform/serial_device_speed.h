@@ -4,6 +4,10 @@
 
 namespace platform {
 
+// Every speed from this one up can be set on a line: by its termios constant, else through
+// termios2 (the driver takes the nearest rate it can make). 0 would hang the line up.
+inline constexpr int kLowestSerialSpeed = 1;
+
 // Sets input and output speed of the open tty `fd` to `baud` bit/s. Returns 0 or the errno.
 int SetSerialSpeedByNumber(int fd, unsigned baud);
 

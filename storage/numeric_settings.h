@@ -9,6 +9,7 @@
 #include <climits>
 #include <string_view>
 
+#include "platform/serial_device_speed.h"
 #include "storage/global_settings.h"
 
 class OptionsSnapshot;
@@ -19,17 +20,15 @@ struct NumericSetting {
     int defaultValue;
     int low;
     int high;
-    int step = 1;  // an accepted value is a multiple of it
 
-    constexpr bool Accepts(int candidate) const {
-        return candidate >= low && candidate <= high && candidate % step == 0;
-    }
+    constexpr bool Accepts(int candidate) const { return candidate >= low && candidate <= high; }
 };
 
 namespace numeric_settings {
 
-// Serial speeds in steps of 2400 bit/s; the dialog shows the speed without letting it be typed.
-inline constexpr NumericSetting kSpeed{"RS232_Speed", &RS232_Speed, 19200, 2400, INT_MAX, 2400};
+// Any speed a serial line can be set to, as the file gives it (1200 included, a multiple of 2400
+// or not); the dialog shows it without letting it be typed and writes it back as it is.
+inline constexpr NumericSetting kSpeed{"RS232_Speed", &RS232_Speed, 19200, platform::kLowestSerialSpeed, INT_MAX};
 inline constexpr NumericSetting kDialTimeOut{"DialTimeOut", &DialTimeOut, 200, 1, 200};
 inline constexpr NumericSetting kDialMAXNum{"DialMAXNum", &DialMAXNum, 10, 1, 100};
 inline constexpr NumericSetting kMaxConnections{"GlobalMaxConnections", &GlobalMaxConnections, 16, 1, 100};

@@ -19,7 +19,7 @@ class TOptions;
 
 // The texts of the dialog's edits and the marks of its boxes.
 struct OptionsForm {
-    std::string speed;  // read-only in the dialog
+    std::string speed;  // read-only in the dialog: the speed in use, written back as it is
     std::string portName;
     std::string dialTimeOut;
     std::string tryCount;

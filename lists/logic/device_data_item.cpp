@@ -25,9 +25,7 @@ std::unique_ptr<TDeviceDataItem> TDeviceDataItem::FromEntry(const FieldList& ent
     device.Comment = entry[DialListEntry::kComment];
     device.Operator = entry[DialListEntry::kOperator];
     device.DeviceType = entry[DialListEntry::kDeviceType];
-    item->GateField = entry[DialListEntry::kGateway];
-    // A field that names no gateway is told at the row's attempt; it is never taken for another.
-    device.GateNumber = static_cast<uint8_t>(DialListEntry::GatewayOfField(item->GateField).value_or(0));
+    device.GateField = entry[DialListEntry::kGateway];
     device.BeginHour = NumberOr(entry[DialListEntry::kBeginHour], 0);
     device.EndHour = NumberOr(entry[DialListEntry::kEndHour], 24);
     item->Group = entry[DialListEntry::kGroup];

@@ -41,8 +41,6 @@ public:
     // The device as the reading window takes it.
     DeviceDataParam Device;
     std::string Group;
-    // The entry's gateway field as stored; Device.GateNumber is 0 when it names no gateway.
-    std::string GateField;
     platform::LocalTime NextTime{};
     std::string DeviceNumber;
     std::string DayBeginText, DayEndText;

@@ -76,7 +76,7 @@ std::variant<PhoneEditRefusal, std::vector<std::string>> CheckPhoneEntry(const P
     return BuildEntry(form);
 }
 
-GateNumberCheck CheckGateNumber(const std::string& text) {
+PhoneGateNumberCheck CheckGateNumber(const std::string& text) {
     if (text.empty()) return {text, std::nullopt};
     if (const std::optional<int> gate = DialListEntry::ParseGatewayNumber(text)) return {std::to_string(*gate), std::nullopt};
     // The field then shows what it was read as, -1 for a text that is no number.

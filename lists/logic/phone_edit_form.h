@@ -70,11 +70,11 @@ std::variant<PhoneEditRefusal, std::vector<std::string>> CheckPhoneEntry(const P
 
 // Leaving the gateway edit: an empty edit stays as it is; any other text becomes the number it
 // reads as (-1 when it is none), refused when outside 0..255.
-struct GateNumberCheck {
+struct PhoneGateNumberCheck {
     std::string text;
     std::optional<PhoneEditRefusal> refusal;
 };
-GateNumberCheck CheckGateNumber(const std::string& text);
+PhoneGateNumberCheck CheckGateNumber(const std::string& text);
 
 // What an existing entry shows, in the order the controls are filled. An entry too short for
 // a step ends the filling there: that step and every later one stay empty.

@@ -153,7 +153,8 @@ void PollScheduler::StartDevice(int row) {
     request.OwnerTag = row;
     request.Address = item->Device.Address;
     request.Channel = line;
-    request.GateNumber = item->Device.GateNumber;
+    // EntryFaultText has failed a row whose field names no gateway: this one names one.
+    request.GateNumber = static_cast<unsigned char>(*DialListEntry::GatewayOfField(item->Device.GateField));
     request.ReadAll = !ReadNewOnly;
     request.ReadHourArchive = settings.ReadHourArchFlag;
     request.ConnectType = item->Device.ConnectType;

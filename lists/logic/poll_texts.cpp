@@ -2,10 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
-#include <optional>
 
+#include "app/logic/gate_number_text.h"
 #include "lists/logic/device_data_item.h"
-#include "storage/dial_list_entry.h"
 
 namespace {
 
@@ -88,16 +87,11 @@ std::string AttemptCounterText(int attempts, int maximum) {
     return std::to_string(attempts) + "/" + std::to_string(maximum);
 }
 
-std::string GateColumnText(const TDeviceDataItem& item) {
-    const std::optional<int> gate = DialListEntry::GatewayOfField(item.GateField);
-    return gate ? std::to_string(*gate) : item.GateField;
-}
+std::string GateColumnText(const TDeviceDataItem& item) { return ListedGateText(item.Device.GateField); }
 
 std::string EntryFaultText(const TDeviceDataItem& item) {
     if (item.Device.Address.empty()) return "Ошибка в списке приборов: не задан телефон, адрес или порт прибора";
-    if (!DialListEntry::GatewayOfField(item.GateField))
-        return "Ошибка в списке приборов: номер шлюза \"" + item.GateField + "\" должен быть от 0 до 255";
-    return "";
+    return ListedGateFault(item.Device.GateField);
 }
 
 std::string AttemptStartLogLine(int attempt) {

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <fstream>
 #include <memory>
 
 #include "app/caption_button.h"
@@ -108,6 +109,28 @@ TEST_F(OptionsDialogTest, OkSavesWhatTheNextStartLoads) {
     EXPECT_TRUE(GlobalCurDataIfModemFlag);
     EXPECT_FALSE(OnArchivator);
     EXPECT_TRUE(OnOneDevice);
+}
+
+// The speed edit is read-only: a speed from the file that is no multiple of 2400 is not the
+// person's to mend, so "Ok" keeps it and writes it back instead of refusing to save anything.
+TEST_F(OptionsDialogTest, OkKeepsASpeedFromTheFileThatThePersonCannotEdit) {
+    {
+        std::ofstream file(IniPath(), std::ios::binary);
+        file << "[Options]\r\nRS232_Speed=1200\r\nDialMAXNum=3\r\n";
+    }
+    LoadProgramSettings(*Options);
+    dialog = std::make_unique<TOptionsDlg>(nullptr, std::vector<std::string>{"COM1"});
+    dialog->show();
+    EXPECT_EQ(dialog->Tev1SpeedEdit->text().toStdString(), "1200");
+    dialog->TryCountEdit->setText("4");
+    dialog->OkButton->click();
+    EXPECT_TRUE(bridge.Messages().empty()) << bridge.Messages().front().text;
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(RS232_Speed, 1200);
+    TOptions saved;
+    saved.OpenIniFile(IniPath());
+    EXPECT_EQ(saved.ReadInteger("RS232_Speed", 0), 1200);
+    EXPECT_EQ(saved.ReadInteger("DialMAXNum", 0), 4) << "the rest of the dialog is saved with it";
 }
 
 TEST_F(OptionsDialogTest, CancelTakesOverAndWritesNothing) {

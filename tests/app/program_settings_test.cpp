@@ -101,7 +101,7 @@ TEST(ProgramSettings, ANumberTheSettingsDialogRefusesIsReadAsTheDefault) {
         int defaultValue;
         std::vector<std::string> accepted, refused;
     } settings[] = {
-        {"RS232_Speed", &OptionsForm::speed, 19200, {"2400", "9600", "115200"}, {"1200", "19201", "0", "-2400"}},
+        {"RS232_Speed", &OptionsForm::speed, 19200, {"1200", "1000", "2400", "9600", "115200"}, {"0", "-1", "-2400"}},
         {"DialTimeOut", &OptionsForm::dialTimeOut, 200, {"1", "60", "200"}, {"0", "201", "-1"}},
         {"DialMAXNum", &OptionsForm::tryCount, 10, {"1", "3", "100"}, {"0", "101", "-5"}},
         {"GlobalMaxConnections", &OptionsForm::maxConnections, 16, {"1", "4", "100"}, {"0", "101", "-2147483648"}},

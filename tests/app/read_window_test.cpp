@@ -436,7 +436,7 @@ TEST_F(ReadWindowInput, OpenedForAPollRowBehindAGatewayShowsTheGatewayAtOnce) {
     DeviceDataParam device;
     device.ConnectType = 2;
     device.Address = "127.0.0.1:1";
-    device.GateNumber = 3;
+    device.GateField = "3";
     auto* window = new TRead(main.get(), &device);
     window->ShowForm();
     EXPECT_TRUE(window->Label12->isVisibleTo(window));

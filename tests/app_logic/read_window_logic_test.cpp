@@ -117,6 +117,49 @@ TEST(GateNumberText, ZeroToTwoHundredFiftyFiveAreTakenAndWrittenPlain) {
     }
 }
 
+// A device list's gateway field as the reading window opened for its device shows it, and the
+// message a press refuses the field with: the list's fault, told as the poll tells it, while the
+// field still shows what the list holds; the typed-number message once the person has typed.
+TEST(GateNumberText, AListedFieldThatNamesNoGatewayIsShownAsStoredAndToldAsTheListsFault) {
+    const struct {
+        std::string field;
+        std::string shown;
+        std::string fault;  // empty: the field names a gateway
+    } listed[] = {
+        {"", "0", ""},
+        {"0", "0", ""},
+        {"007", "7", ""},
+        {"255", "255", ""},
+        {"300", "300", "Ошибка в списке приборов: номер шлюза \"300\" должен быть от 0 до 255"},
+        {"256", "256", "Ошибка в списке приборов: номер шлюза \"256\" должен быть от 0 до 255"},
+        {"-1", "-1", "Ошибка в списке приборов: номер шлюза \"-1\" должен быть от 0 до 255"},
+        {"abc", "abc", "Ошибка в списке приборов: номер шлюза \"abc\" должен быть от 0 до 255"},
+        {" 5", " 5", "Ошибка в списке приборов: номер шлюза \" 5\" должен быть от 0 до 255"},
+    };
+    for (const auto& c : listed) {
+        SCOPED_TRACE("field \"" + c.field + "\"");
+        EXPECT_EQ(ListedGateText(c.field), c.shown);
+        EXPECT_EQ(ListedGateFault(c.field), c.fault);
+        // What the window shows of a field that names no gateway is refused at every press.
+        EXPECT_EQ(CheckGateNumberText(c.shown).outcome == GateNumberCheck::Outcome::Refused, !c.fault.empty());
+    }
+
+    const std::string typed = "Вы ввели неправильное число. Должно быть от 1 до 255";
+    const struct {
+        std::string shown, listedField, message;
+    } refusals[] = {
+        {"300", "300", "Ошибка в списке приборов: номер шлюза \"300\" должен быть от 0 до 255"},
+        {"abc", "abc", "Ошибка в списке приборов: номер шлюза \"abc\" должен быть от 0 до 255"},
+        {"301", "300", typed},  // typed over the list's field
+        {"300", "", typed},     // a window opened without a device
+        {"300", "7", typed},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.shown + " over \"" + c.listedField + "\"");
+        EXPECT_EQ(GateNumberRefusedText(c.shown, c.listedField), c.message);
+    }
+}
+
 TEST(ReadJobOutcome, OnlyAnEndedJobThatFinishedWithoutFailureSucceeds) {
     struct Case {
         const char* what;

@@ -396,4 +396,75 @@ TEST_F(DialListWindowTest, CurrentOpensTheReadingWindowForTheFocusedDevice) {
     EXPECT_EQ(reader->Comment->text(), QStringLiteral("at 127.0.0.1:10001"));
 }
 
+// Clicks the button and answers the message box it shows; the box's text, empty when none came.
+QString AnsweredBoxText(QPushButton* button) {
+    QString text;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        text = box->text();
+        box->accept();
+    });
+    watch.start();
+    button->click();
+    return text;
+}
+
+// The poll fails a row whose gateway field names no gateway; the reading window opened for that
+// row with "Текущий" refuses its readings and its current values for the same fault, told as
+// the poll tells it, instead of calling the device on the line itself.
+TEST_F(DialListWindowTest, CurrentOnARowWhoseGatewayNamesNoneOpensAWindowThatRefusesToCall) {
+    sim::Simulator device(Meter("203"), Patience(200ms));
+    ASSERT_TRUE(device.StartTcp());
+    const std::string address = "127.0.0.1:" + std::to_string(device.TcpPort());
+    for (const std::string gateway : {"300", "abc"}) {
+        SCOPED_TRACE(gateway);
+        FieldList entry = Device("TCP_IP", address);
+        entry[3] = gateway;
+        ASSERT_NE(Open({entry}), nullptr);
+        window->PhonesCheckList->setCurrentIndex(window->PhonesCheckList->model()->index(0, 0));
+        window->CurrentButton->click();
+        const QList<TRead*> readers = main->findChildren<TRead*>();
+        ASSERT_EQ(readers.size(), 1);
+        TRead* reader = readers.front();
+        EXPECT_EQ(reader->GateNumberEdit->text().toStdString(), gateway) << "the field as the list holds it";
+        EXPECT_TRUE(reader->Label12->isHidden());
+
+        const std::string fault = "Ошибка в списке приборов: номер шлюза \"" + gateway + "\" должен быть от 0 до 255";
+        for (QPushButton* button : {reader->ReadAllButton, reader->ReadButton, reader->ClearButton}) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_EQ(AnsweredBoxText(button).toStdString(), fault);
+            EXPECT_EQ(reader->Reader, nullptr);
+            EXPECT_TRUE(reader->CurDataForm.isNull());
+        }
+        EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0u) << "no job and no poll of current values";
+        EXPECT_TRUE(device.Log().Received().empty()) << "nothing was sent to a device";
+
+        // A number typed over it is checked as typed: a good one reads the device.
+        reader->GateNumberEdit->setText("256");
+        EXPECT_EQ(AnsweredBoxText(reader->ReadAllButton).toStdString(),
+                  "Вы ввели неправильное число. Должно быть от 1 до 255");
+        reader->GateNumberEdit->setText("0");
+        EXPECT_TRUE(AnsweredBoxText(reader->ReadAllButton).isEmpty());
+        EXPECT_NE(reader->Reader, nullptr);
+        ASSERT_TRUE(WaitFor([&] { return reader->Reader == nullptr; }));
+        EXPECT_FALSE(device.Log().Received().empty());
+        device.Log().Clear();
+
+        QPointer<TRead> closing(reader);
+        reader->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return closing.isNull();
+        }));
+        window->CancelWork();
+        ASSERT_TRUE(WaitFor([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return window.isNull();
+        }));
+    }
+}
+
 }  // namespace

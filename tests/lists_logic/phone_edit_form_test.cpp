@@ -133,7 +133,7 @@ TEST(PhoneEditForm, LeavingTheGatewayEditNormalisesAndChecksIt) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        const GateNumberCheck check = CheckGateNumber(c.text);
+        const PhoneGateNumberCheck check = CheckGateNumber(c.text);
         EXPECT_EQ(check.text, c.shown);
         EXPECT_EQ(check.refusal.has_value(), c.refused);
         if (check.refusal) {

@@ -119,7 +119,7 @@ TEST_F(PollSchedulerTest, LoadedRowsTakeTheEntryFieldsAndOnlyEnabledEntries) {
     EXPECT_EQ(Row(0).Device.ConnectType, kConnectSerial);
     EXPECT_EQ(Row(0).Device.Comment, "comment COM1");
     EXPECT_EQ(Row(1).Device.ConnectType, kConnectTcp);
-    EXPECT_EQ(Row(1).Device.GateNumber, 7);
+    EXPECT_EQ(Row(1).Device.GateField, "007");
     EXPECT_EQ(Row(1).Device.BeginHour, 22);
     EXPECT_EQ(Row(1).Device.EndHour, 24);
     EXPECT_TRUE(poll->RowAt(0).checked);

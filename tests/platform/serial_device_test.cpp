@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/serial_device_speed.h"
 #include "support/pty_pair.h"
 
 using namespace std::chrono_literals;
@@ -57,7 +58,9 @@ TEST(SerialDevice, ConfiguresRawEightNoneOneAtAnySpeed) {
     const struct {
         unsigned baud;
         bool hwFlow;
-    } cases[] = {{250000, false}, {9600, false}, {115200, true}, {31250, true}, {4800, false}};
+    } cases[] = {{250000, false}, {1000, false},   {1200, false},
+                 {9600, false},   {115200, true},  {31250, true},
+                 {static_cast<unsigned>(platform::kLowestSerialSpeed), false}, {4800, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.baud);
         ASSERT_EQ(device.Configure(c.baud, c.hwFlow), 0);
