@@ -285,6 +285,11 @@ bool HayesModem::WaitForCommand(const std::string& prefix, std::chrono::millisec
     });
 }
 
+bool HayesModem::WaitEscapes(int count, std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return escapes_ >= count; });
+}
+
 bool HayesModem::WaitIdle(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> guard(lock_);
     return changed_.wait_for(guard, limit, [&] { return !inCall_; });
