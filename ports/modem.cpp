@@ -13,8 +13,6 @@ constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
 // A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
-// A purge takes what is on its way: a byte that does not come within this is not waited for.
-constexpr int kPurgeByteWaitMs = 50;
 constexpr int kPurgeLimitMs = 3000;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;

@@ -37,6 +37,9 @@ public:
     static constexpr int kHoldSize = 32;
     // Each wait of a read for a received byte.
     static constexpr int kByteWaitMs = 1000;
+    // A purge of a call takes what is on its way: a byte that does not come within this is not
+    // waited for, so a purge ends this long after the last byte.
+    static constexpr int kPurgeByteWaitMs = 50;
 
     // Takes the modem's own line from the manager; GetError() is 2 when none was granted.
     TModem(TPortManager& manager, const std::string& phone, const std::string& op, const ModemDataItem& modem);
