@@ -1,6 +1,6 @@
 #pragma once
-// Pieces the benchmarks share: a console stand-in for message boxes, a serial line that counts
-// its resynchronisations, the archive records of a simulated meter, a scratch folder, and the
+// Pieces the benchmarks share: a console stand-in for message boxes, a line that counts its
+// resynchronisations, the archive records of a simulated meter, a scratch folder, and the
 // line budget of a reading: what no program could avoid on a line of the given baud rate.
 
 #include <unistd.h>
@@ -42,11 +42,11 @@ private:
     std::mutex lock_;
 };
 
-// The program's serial line, passed through, counting its resynchronisations and the time
+// One of the program's lines, passed through, counting its resynchronisations and the time
 // spent in them.
 class CountingLine final : public Port {
 public:
-    explicit CountingLine(RS232& line) : line_(line) { state.store(line.state.load()); }
+    explicit CountingLine(Port& line) : line_(line) { state.store(line.state.load()); }
 
     void Resync() override {
         const auto start = steady_clock::now();
@@ -72,7 +72,7 @@ public:
     steady_clock::duration resyncTime{};
 
 private:
-    RS232& line_;
+    Port& line_;
 };
 
 inline std::filesystem::path MakeFolder(const char* prefix) {
@@ -169,23 +169,27 @@ inline LineTraffic TrafficOf(sim::Simulator& device, const CountingLine& line, s
 //     bytes, so this part is charged although the simulated line did not make the program wait
 //     for it),
 //   - one turnaround per answer,
-//   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the one
-//     wait for a byte without an answer that ends the purge after it on a serial line.
+//   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the
+//     silence that ends the purge after it: purgeSilenceMs, one wait for a byte without an
+//     answer (a second on a serial line, the modem line's short purge wait on a call).
 // The ratio wall/budget above 1 is time the program adds of its own.
-inline void ReportBudget(const LineTraffic& t, int baud, int turnaroundMs, double wallSeconds) {
+// Prints the traffic, the budget and the ratio; the budget.
+inline double ReportBudget(const LineTraffic& t, int baud, int turnaroundMs, double wallSeconds,
+                           int purgeSilenceMs = RS232::kAttemptMs) {
     const double byteSeconds = 10.0 / baud;
     const double toSeconds = double(t.toDevice) * byteSeconds, fromSeconds = double(t.fromDevice) * byteSeconds;
     const double turnarounds = double(t.answers) * turnaroundMs / 1000.0;
-    const double pauses = t.resyncs * (0.1 + RS232::kAttemptMs / 1000.0);
+    const double pauses = t.resyncs * (0.1 + purgeSilenceMs / 1000.0);
     const double budget = toSeconds + fromSeconds + turnarounds + pauses;
     std::printf("  bytes to device %zu (%.3f s), from device %zu (%.3f s), answers %zu (%.3f s of turnaround)\n",
                 t.toDevice, toSeconds, t.fromDevice, fromSeconds, t.answers, turnarounds);
     std::printf("  resyncs %d: fixed pauses %.3f s (100 ms + %d ms purge silence each); measured inside them %.3f s\n",
-                t.resyncs, pauses, RS232::kAttemptMs, t.resyncSeconds);
+                t.resyncs, pauses, purgeSilenceMs, t.resyncSeconds);
     std::printf("  wall %.3f s, line budget %.3f s, ratio %.3f\n", wallSeconds, budget, wallSeconds / budget);
     std::printf("  wall outside resyncs %.3f s against bytes and turnarounds %.3f s: ratio %.3f\n",
                 wallSeconds - t.resyncSeconds, toSeconds + fromSeconds + turnarounds,
                 (wallSeconds - t.resyncSeconds) / (toSeconds + fromSeconds + turnarounds));
+    return budget;
 }
 
 }  // namespace bench

@@ -1,19 +1,26 @@
-// How long a whole read job takes over a serial line against what the line itself forces.
+// How long a whole read job takes over a line against what the line itself forces.
 //
-// A simulated meter is served on a pseudo-terminal; the simulator paces every byte it sends at
-// the chosen baud rate (10 bits a byte) and waits the chosen turnaround before each answer.
-// The program reads it through its own serial line and read sequence, into a temporary folder.
-// The line budget is what no program could avoid on such a line:
+// A simulated meter paces every byte it sends at the chosen baud rate (10 bits a byte) and
+// waits the chosen turnaround before each answer. The program reads it through its own read
+// sequence, into a temporary folder, along three roads:
+//   - direct: the meter on a pseudo-terminal, read through the program's serial line;
+//   - modem-pty: a call through the simulated Hayes modem on a pseudo-terminal (a modem on a
+//     serial port) to the meter on a loopback port, read through the program's modem line;
+//   - modem-tcp: the same call with the modem on a loopback port (behind a serial-to-Ethernet
+//     converter).
+// The modem roads dial before the clock starts. The line budget is what no program could avoid
+// on such a line:
 //   - every byte of both directions at the baud rate (the pty does not pace the program's own
 //     bytes, so this part is charged although the simulated line did not make the program wait
 //     for it),
 //   - one turnaround per answer: per run of device bytes in the byte log,
 //   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the
-//     one wait for a byte without an answer that ends the purge after it on a serial line,
-//   - no gateway pauses: the meter is reached directly.
+//     wait for a byte without an answer that ends the purge after it: a second on the serial
+//     line, the modem line's short purge wait on a call,
+//   - no gateway pauses: the meter is reached directly or through the modem alone.
 // The ratio wall/budget above 1 is time the program adds of its own.
 //
-//   bench_read_bench [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N]
+//   bench_read_bench [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N] [--road NAME]...
 
 #include <unistd.h>
 
@@ -23,6 +30,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -37,6 +45,7 @@
 #include "sim/device_values.h"
 #include "sim/meter_catalog.h"
 #include "sim/simulator.h"
+#include "tests/support/modem_call.h"
 
 using namespace std::chrono;
 using namespace bench;
@@ -47,11 +56,20 @@ const std::string kNumber = "4711";
 // A modem job: the current values are left out, as the catalog meters serve none.
 constexpr int kConnectTypeModem = 1;
 
-struct Options {
+enum class Road { Direct, ModemPty, ModemTcp };
+
+struct RoadName {
+    Road road;
+    const char* name;
+};
+constexpr RoadName kRoads[] = {{Road::Direct, "direct"}, {Road::ModemPty, "modem-pty"}, {Road::ModemTcp, "modem-tcp"}};
+
+struct BenchOptions {
     int baud = 19200;
     int turnaroundMs = 5;
     int hours = 720;
     int days = 365;
+    std::vector<RoadName> roads;  // all when none is named
 };
 
 // ---- the meters ----
@@ -60,7 +78,7 @@ struct Options {
 constexpr size_t kU7HourBytes = 7 + 48 * 3;
 
 // JW: base layout with TNORM2; day records with their totals part.
-sim::DeviceDescription JwMeter(const Options& options) {
+sim::DeviceDescription JwMeter(const BenchOptions& options) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::JW, kNumber);
     sim::SetDayRecords(meter, JwDayRecords(options.days));
     sim::SetHourRecords(meter, HourRecords(options.hours, kJwHourBytes, false));
@@ -68,7 +86,7 @@ sim::DeviceDescription JwMeter(const Options& options) {
 }
 
 // U7: the F7 platform with three circuits.
-sim::DeviceDescription U7Meter(const Options& options) {
+sim::DeviceDescription U7Meter(const BenchOptions& options) {
     sim::DeviceDescription meter = sim::CatalogMeter(sim::Series::U7, kNumber);
     std::vector<std::vector<uint8_t>> dayRecords;
     for (const sim::DayStamp& stamp : DayStamps(options.days)) {
@@ -97,6 +115,8 @@ struct Measured {
     size_t dayRecords = 0, hourRecords = 0;
     double wallSeconds = 0;
     LineTraffic traffic;
+    int purgeSilenceMs = 0;
+    double budgetSeconds = 0;
 };
 
 class Job {
@@ -138,17 +158,43 @@ void SeedReadState(const std::filesystem::path& folder, const std::string& serie
     file << "0x0\r\n0x0\r\n0x0\r\n0x0\r\nCFG SER:" << series << "\r\n0x0\r\n";
 }
 
-bool Read(sim::DeviceDescription meter, const Options& options, Measured& measured) {
+// The line a road reads over, ready to carry the reading: the serial line opened on the meter's
+// pseudo-terminal, or a modem line whose call to the meter came through.
+class RoadLine {
+public:
+    RoadLine(Road road, sim::Simulator& device, int baud) {
+        if (road != Road::Direct) {
+            const ModemAttachment attachment = road == Road::ModemPty ? ModemAttachment::Serial : ModemAttachment::Tcp;
+            call_ = std::make_unique<ModemCall>(device, sim::HayesOptions{}, attachment);
+            if (call_->Connected()) line_ = call_->Line();
+            return;
+        }
+        if (!device.StartPty()) return;
+        serial_ = std::make_unique<RS232>(unsigned(baud), false);
+        if (serial_->Open(device.SlavePath())) line_ = serial_.get();
+    }
+    Port* Line() const { return line_; }
+    // The silence that ends the purge of a resynchronisation on this line.
+    int PurgeSilenceMs() const { return call_ ? TModem::kPurgeByteWaitMs : RS232::kAttemptMs; }
+
+private:
+    std::unique_ptr<RS232> serial_;
+    std::unique_ptr<ModemCall> call_;
+    Port* line_ = nullptr;
+};
+
+bool Read(sim::DeviceDescription meter, const BenchOptions& options, Road road, Measured& measured) {
     sim::SimulatorOptions simOptions;
     simOptions.pacing = {options.baud, milliseconds(options.turnaroundMs)};
     sim::Simulator device(std::move(meter), simOptions);
-    if (!device.StartPty()) {
-        std::fprintf(stderr, "simulator: %s\n", device.Error().c_str());
+    RoadLine roadLine(road, device, options.baud);
+    measured.purgeSilenceMs = roadLine.PurgeSilenceMs();
+    if (roadLine.Line() == nullptr) {
+        std::fprintf(stderr, "no line to the meter: %s\n", device.Error().c_str());
         return false;
     }
-    RS232 serial(unsigned(options.baud), false);
-    if (!serial.Open(device.SlavePath())) return false;
-    CountingLine line(serial);
+    CountingLine line(*roadLine.Line());
+    const size_t bytesBeforeJob = device.Log().Entries().size();
     const std::filesystem::path folder = MakeFolder("read-bench");
     if (folder.empty()) return false;
     SeedReadState(folder, device.Device().series);
@@ -161,19 +207,29 @@ bool Read(sim::DeviceDescription meter, const Options& options, Measured& measur
     job.Fill(measured, start);
     measured.ended = ended;
 
-    measured.traffic = TrafficOf(device, line);
+    measured.traffic = TrafficOf(device, line, bytesBeforeJob);
     device.Stop();
     std::filesystem::remove_all(folder);
     return ended;
 }
 
-void Report(const char* what, const Options& options, const Measured& m) {
-    std::printf("%s: read %zu day records, %zu hour records; job %s (last code %d)\n", what, m.dayRecords,
-                m.hourRecords, m.ended ? "ended" : "DID NOT END", m.lastCode);
-    ReportBudget(m.traffic, options.baud, options.turnaroundMs, m.wallSeconds);
+void Report(const char* meter, const char* road, const BenchOptions& options, Measured& m) {
+    std::printf("%s, %s: read %zu day records, %zu hour records; job %s (last code %d)\n", meter, road,
+                m.dayRecords, m.hourRecords, m.ended ? "ended" : "DID NOT END", m.lastCode);
+    m.budgetSeconds = ReportBudget(m.traffic, options.baud, options.turnaroundMs, m.wallSeconds, m.purgeSilenceMs);
 }
 
-bool ParseArguments(int argc, char** argv, Options& options) {
+bool ParseRoad(const std::string& name, BenchOptions& options) {
+    for (const RoadName& road : kRoads) {
+        if (name == road.name) {
+            options.roads.push_back(road);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ParseArguments(int argc, char** argv, BenchOptions& options) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -187,30 +243,46 @@ bool ParseArguments(int argc, char** argv, Options& options) {
             options.hours = std::atoi(argv[++i]);
         } else if (arg == "--days" && hasValue) {
             options.days = std::atoi(argv[++i]);
+        } else if (arg == "--road" && hasValue) {
+            if (!ParseRoad(argv[++i], options)) return false;
         } else {
             return false;
         }
     }
+    if (options.roads.empty()) options.roads.assign(std::begin(kRoads), std::end(kRoads));
     return options.baud > 0 && options.turnaroundMs >= 0 && options.hours >= 0 && options.days >= 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    Options options;
+    BenchOptions options;
     if (!ParseArguments(argc, argv, options)) {
-        std::fprintf(stderr, "usage: %s [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--quick] [--baud N] [--turnaround MS] [--hours N] [--days N] "
+                     "[--road direct|modem-pty|modem-tcp]...\n",
+                     argv[0]);
         return 2;
     }
     ConsoleBridge ui;
     platform::SetDecimalSeparator(',');
-    std::printf("serial line (pty) at %d baud, 10 bits a byte, turnaround %d ms; %d hour and %d day records each\n",
+    std::printf("meter paced at %d baud, 10 bits a byte, turnaround %d ms; %d hour and %d day records each\n",
                 options.baud, options.turnaroundMs, options.hours, options.days);
     bool allEnded = true;
-    for (const auto& [name, make] : {std::pair{"JW", &JwMeter}, std::pair{"U7", &U7Meter}}) {
-        Measured measured;
-        allEnded = Read(make(options), options, measured) && allEnded;
-        Report(name, options, measured);
+    std::vector<std::string> summary;
+    for (const RoadName& road : options.roads) {
+        for (const auto& [name, make] : {std::pair{"JW", &JwMeter}, std::pair{"U7", &U7Meter}}) {
+            Measured measured;
+            allEnded = Read(make(options), options, road.road, measured) && allEnded;
+            Report(name, road.name, options, measured);
+            char line[160];
+            std::snprintf(line, sizeof line, "%-9s %s  resyncs %d  wall %8.3f s  budget %8.3f s  ratio %.3f", road.name,
+                          name, measured.traffic.resyncs, measured.wallSeconds, measured.budgetSeconds,
+                          measured.wallSeconds / measured.budgetSeconds);
+            summary.push_back(line);
+        }
     }
+    std::printf("\nsummary\n");
+    for (const std::string& line : summary) std::printf("  %s\n", line.c_str());
     return allEnded ? 0 : 1;
 }

@@ -13,8 +13,6 @@ constexpr uint8_t kCr = 13;
 constexpr uint8_t kLf = 10;
 // A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
-// A purge takes what is on its way: a byte that does not come within this is not waited for.
-constexpr int kPurgeByteWaitMs = 50;
 constexpr int kPurgeLimitMs = 3000;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;
@@ -87,16 +85,40 @@ bool TModem::Open(const std::string& phone) {
 void TModem::Close() {
     std::lock_guard<std::mutex> guard(closeLock_);
     if (idleTimer_) idleTimer_->Disable();
-    if (line == nullptr) return;
-    if (state.load() == kPortConnected) {
-        StopUsers();
-        HayesHangUp(*line, [] { return false; });
-        state.store(kPortCallEnded);
-        return;
-    }
-    // A dial in progress ends at once on the stopped line, and does not try to escape either.
+    if (line == nullptr || BreakOffDial()) return;
+    StopUsers();
+    HayesHangUp(*line, [] { return false; });
+    state.store(kPortCallEnded);
+}
+
+// A dial in progress ends at once on the stopped line, and does not try to escape either; the
+// dialling thread hangs up a call the modem already made.
+bool TModem::BreakOffDial() {
+    std::lock_guard<std::mutex> guard(breakOffLock_);
+    if (state.load() == kPortConnected) return false;
     if (dial_) dial_->Cancel();
-    line->Stop();
+    StopOwnLine();
+    return true;
+}
+
+bool TModem::PublishConnection(const std::function<bool()>& brokenOff) {
+    std::lock_guard<std::mutex> guard(breakOffLock_);
+    if (brokenOff()) {
+        dialHangsUp_ = true;
+        return false;
+    }
+    state.store(kPortConnected);
+    return true;
+}
+
+void TModem::EndBrokenOffCall() {
+    std::lock_guard<std::mutex> guard(breakOffLock_);
+    dialHangsUp_ = false;
+    state.store(kPortNoDialResult);
+}
+
+void TModem::StopOwnLine() {
+    if (!dialHangsUp_) line->Stop();
 }
 
 // A reader on the same line would take the modem's "OK" away from the escape, a writer would
@@ -145,8 +167,9 @@ void TModem::IncIdle() {
 int TModem::GetIdle() { return line != nullptr ? line->GetIdle() : 0; }
 
 void TModem::Stop() {
+    std::lock_guard<std::mutex> guard(breakOffLock_);
     Port::Stop();
-    if (line != nullptr) line->Stop();
+    if (line != nullptr) StopOwnLine();
 }
 
 void TModem::Resume() {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -36,6 +37,9 @@ public:
     static constexpr int kHoldSize = 32;
     // Each wait of a read for a received byte.
     static constexpr int kByteWaitMs = 1000;
+    // A purge of a call takes what is on its way: a byte that does not come within this is not
+    // waited for, so a purge ends this long after the last byte.
+    static constexpr int kPurgeByteWaitMs = 50;
 
     // Takes the modem's own line from the manager; GetError() is 2 when none was granted.
     TModem(TPortManager& manager, const std::string& phone, const std::string& op, const ModemDataItem& modem);
@@ -56,6 +60,15 @@ public:
     // For the dialling thread: the pool modem's count of failed initialisations.
     void ReportInitFailure();
     void ReportDialStart();
+    // For the dialling thread, once the modem answered CONNECT and the line was purged: state 4,
+    // unless the dial was broken off (brokenOff() says so). A Stop or Close from another thread
+    // comes wholly before the check or wholly after the publication, so no break-off slips in
+    // between. False when broken off: the call is then the dialling thread's to hang up, and a
+    // stop that follows (the window stops after it closes) no longer reaches the own line under
+    // that hang-up until EndBrokenOffCall.
+    bool PublishConnection(const std::function<bool()>& brokenOff);
+    // The broken-off call is hung up: state -3, and stops reach the own line again.
+    void EndBrokenOffCall();
 
     Port* line = nullptr;  // the modem's own line; null when none was granted
     const ModemDataItem item;
@@ -70,11 +83,17 @@ private:
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
     void StopUsers();
+    // Breaks a dial off unless the call is connected; false when it is, and is to be hung up.
+    bool BreakOffDial();
+    void StopOwnLine();
 
     TPortManager& manager_;
     std::unique_ptr<IdleTimer> idleTimer_;
     std::shared_ptr<DialControl> dial_;
     std::mutex closeLock_;  // one hang-up at a time: the owner's, the idle timer's, the destructor's
+    // Orders the break-offs (Stop, Close) against the dialling thread's publication of state 4.
+    std::mutex breakOffLock_;
+    bool dialHangsUp_ = false;  // under breakOffLock_
 
     // The carrier-message watch; touched by the reading thread only.
     int noConnectMatch_ = 0;

@@ -16,8 +16,8 @@ constexpr int kSkipLinePauseMs = 10;
 constexpr int kAfterConnectMs = 1000;
 constexpr int kSettleSliceMs = 20;
 
-std::function<void(TModem&)>& ConnectAnsweredHook() {
-    static std::function<void(TModem&)> hook;
+std::function<void(TModem&, TModemConnect::Moment)>& MomentHook() {
+    static std::function<void(TModem&, TModemConnect::Moment)> hook;
     return hook;
 }
 
@@ -62,9 +62,7 @@ std::shared_ptr<DialControl> TModemConnect::Start(TModem& modem, const std::stri
     return control;
 }
 
-void TModemConnect::SetConnectAnsweredHook(std::function<void(TModem&)> hook) {
-    ConnectAnsweredHook() = std::move(hook);
-}
+void TModemConnect::SetMomentHook(std::function<void(TModem&, Moment)> hook) { MomentHook() = std::move(hook); }
 
 std::string TModemConnect::DialCommand(const std::string& phone, bool toneDial) {
     return (toneDial ? "ATDT" : "ATDP") + phone + "\r";
@@ -84,11 +82,24 @@ void TModemConnect::Execute() {
     if (reached == kPortModemInit) modem_.ReportInitFailure();
     if (reached == kPortModemInit) modem_.state.store(kPortNoInitAnswer);
     else if (reached == kPortDialling && result != kPortConnected) modem_.state.store(kPortNoDialResult);
-    // The purge comes before "connected" is published: after it the line is the owner's, and
-    // the device's first answer must not be drained here.
-    line_.Purge();
-    if (result == kPortConnected) modem_.state.store(kPortConnected);
+    if (result == kPortConnected) Connect();
+    else line_.Purge();
     control_->Finish();
+}
+
+// The purge comes before "connected" is published: after it the line is the owner's, and the
+// device's first answer must not be drained here. The modem is online from CONNECT on: a dial
+// broken off at any moment before the publication, in the purge too, would leave the call up on
+// a line nobody reads, so it is hung up and ends as a dial without a result.
+void TModemConnect::Connect() {
+    if (const auto& hook = MomentHook()) hook(modem_, Moment::Purging);
+    if (!TerminateRequested()) line_.Purge();
+    if (modem_.PublishConnection([this] { return TerminateRequested(); })) return;
+    modem_.checkDcd.store(false);
+    // Shutdown gives up the escape's retries; a user's break-off gets the whole hang-up.
+    HayesHangUp(line_, [this] { return Terminated(); });
+    modem_.EndBrokenOffCall();
+    line_.Purge();
 }
 
 int TModemConnect::Dial() {
@@ -156,25 +167,19 @@ int TModemConnect::AwaitResult() {
             return word->state;
         }
         if (!SkipLine() && !TerminateRequested()) return 0;
-        return SettleCall();
+        SettleCall();
+        return kPortConnected;
     }
 }
 
-// The modem is online now: a dial broken off from here on would leave the call up on a line
-// nobody reads, so it is hung up and ends as a dial without a result.
-int TModemConnect::SettleCall() {
-    if (!TerminateRequested()) {
-        unsigned status = 0;
-        modem_.checkDcd.store(line_.GetModemStatus(status) && (status & kModemStatusCarrier) != 0);
-        if (const auto& hook = ConnectAnsweredHook()) hook(modem_);
-        platform::PauseUnlessStopped(std::chrono::milliseconds(kAfterConnectMs), std::chrono::milliseconds(kSettleSliceMs),
-                                     [this] { return TerminateRequested(); });
-    }
-    if (!TerminateRequested()) return kPortConnected;
-    modem_.checkDcd.store(false);
-    // Shutdown gives up the escape's retries; a user's break-off gets the whole hang-up.
-    HayesHangUp(line_, [this] { return Terminated(); });
-    return kPortNoDialResult;
+// A break-off during the pause ends it; whether the call is kept is decided by Connect.
+void TModemConnect::SettleCall() {
+    if (TerminateRequested()) return;
+    unsigned status = 0;
+    modem_.checkDcd.store(line_.GetModemStatus(status) && (status & kModemStatusCarrier) != 0);
+    if (const auto& hook = MomentHook()) hook(modem_, Moment::ConnectAnswered);
+    platform::PauseUnlessStopped(std::chrono::milliseconds(kAfterConnectMs), std::chrono::milliseconds(kSettleSliceMs),
+                                 [this] { return TerminateRequested(); });
 }
 
 bool TModemConnect::ReadByte(uint8_t& byte) {

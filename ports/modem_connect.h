@@ -5,7 +5,7 @@
 //   4 connected (the line is purged before 4 is published, so the device's first answer is
 //     the owner's), -2 no answer to the initialisation (the pool modem's error count rises),
 //   -3 no result in DialTimeOut seconds / stopped / told to terminate while dialling, or
-//     after CONNECT (the call is then hung up),
+//     at any moment after CONNECT before 4 was published (the call is then hung up),
 //   -6 ERROR, -7 BUSY, -8 a "NO " result (NO CARRIER, NO DIALTONE, NO ANSWER).
 // It frees itself when it ends. The modem line holds a DialControl to break the dial off and to
 // wait for the thread's last touch of the line before it goes.
@@ -48,9 +48,14 @@ public:
     // "ATDT" (tone) or "ATDP" (pulse), the number, CR.
     static std::string DialCommand(const std::string& phone, bool toneDial);
 
-    // Called on the dialling thread when the modem has answered CONNECT, before the pause that
-    // lets the call settle; lets a test break the dial off at exactly that moment.
-    static void SetConnectAnsweredHook(std::function<void(TModem&)> hook);
+    // The moments between the modem's CONNECT and the publication of the connection.
+    enum class Moment {
+        ConnectAnswered,  // before the pause that lets the call settle
+        Purging,          // before the purge that follows that pause
+    };
+    // Called on the dialling thread at each of those moments; lets a test break the dial off at
+    // exactly that moment.
+    static void SetMomentHook(std::function<void(TModem&, Moment)> hook);
 
 protected:
     void Execute() override;
@@ -62,7 +67,8 @@ private:
     bool Initialise();          // wake-up and initialisation: true on the modem's "OK"
     bool AwaitOk(uint8_t byte);  // recognises "OK" after the echo of the initialisation
     int AwaitResult();          // the dial result: a state, or 0 when none came
-    int SettleCall();           // after CONNECT: connected, or hung up again when broken off
+    void SettleCall();          // after CONNECT: the pause that lets the call settle
+    void Connect();             // publishes the connection, or hangs the call up when broken off
     bool ReadByte(uint8_t& byte);
     bool SkipLineEnds(uint8_t& byte);
     bool SkipLine();

@@ -9,6 +9,7 @@
 #include "platform/sleep.h"
 #include "platform/sliced_wait.h"
 #include "platform/ui_bridge.h"
+#include "ports/read_waits.h"
 #include "ports/show_system_error.h"
 
 namespace {
@@ -78,18 +79,18 @@ bool RS232::Open(const std::string& portName) {
 }
 
 // What is already waiting is taken in one read, up to what is still missing; the stop flag is
-// looked at between these reads and the time-out applies to each wait for the next byte. The
-// time-out is counted in whole one-second attempts per byte, timeoutMs / 1000 of them; the
-// count is looked at only after a wait, so every byte gets at least one attempt: a time-out
-// below 1000 ms (0 and negative ones too) waits a full second per byte, 2500 ms waits two.
+// looked at between these reads and the time-out applies to each wait for the next byte, as
+// SerialReadWaits counts it.
 void RS232::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     got = 0;
+    const ReadWaits waits = SerialReadWaits(timeoutMs);
+    const int waitMs = static_cast<int>(waits.each.count());
     while (got < count) {
-        int attempts = timeoutMs / 1000;
+        int attempts = waits.count;
         if (IsStopped()) return;
         for (;;) {
             int error = 0;
-            size_t came = device_->ReadAvailable(buffer + got, count - got, kAttemptMs, &stopped, error);
+            size_t came = device_->ReadAvailable(buffer + got, count - got, waitMs, &stopped, error);
             if (came > 0) {
                 got += static_cast<unsigned>(came);
                 lastError = 0;

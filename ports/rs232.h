@@ -14,7 +14,8 @@ class RS232 final : public Port {
 public:
     static constexpr int kLongTimeoutMs = 5000;
     static constexpr int kShortTimeoutMs = 1000;
-    // One wait for a byte; the time-out of a read counts these per byte.
+    // One wait for a byte; the time-out of a read counts these per byte (read_waits.h), and the
+    // purge waits this long for the silence that ends it.
     static constexpr int kAttemptMs = 1000;
     // Purge gives up after this long on a line that never falls silent.
     static constexpr int kPurgeLimitMs = 3000;

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <chrono>
 
+#include "ports/read_waits.h"
+
 namespace {
 
 using std::chrono::milliseconds;
 
-// One wait of a read: the read time-out is counted in such waits.
-constexpr milliseconds kReadWait{1000};
 constexpr unsigned kPurgeChunk = 2000;
 
 bool IsTransient(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
@@ -55,10 +55,11 @@ void TSocket::Close() {
 void TSocket::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     got = 0;
     if (!connection_.IsOpen() || IsStopped()) return;
-    int spare = timeoutMs / 1000;
+    const ReadWaits waits = TcpReadWaits(timeoutMs);
+    int spare = waits.count - 1;
     while (got < count) {
         int error = 0;
-        switch (connection_.WaitReadable(kReadWait, stopped, error)) {
+        switch (connection_.WaitReadable(waits.each, stopped, error)) {
             case platform::TcpConnection::Wait::TimedOut:
             case platform::TcpConnection::Wait::Stopped:
                 if (IsStopped() || spare <= 0) return;

@@ -3,7 +3,8 @@
 // given), for meters behind a network gateway or a serial-to-Ethernet converter and for pool
 // modems behind such a converter.
 //
-// A silent connection ends a read after (time-out / 1000 + 1) one-second waits. Every wait is
+// A silent connection ends a read after (time-out / 1000 + 1) one-second waits, or one wait of
+// a time-out under a second (read_waits.h). Every wait is
 // cut into short slices, so Stop ends a connect, read or write at once. A peer that closes
 // the connection is a line error (kPeerClosedError), not a time-out.
 

@@ -8,12 +8,12 @@
 
 namespace sim {
 
-int FdStream::Read(uint8_t* buffer, size_t max, int timeoutMs) {
-    pollfd fds[2] = {{fd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}};
-    int ready = poll(fds, 2, timeoutMs);
+int FdStream::Read(uint8_t* buffer, size_t max, int timeoutMs, int wakeFd) {
+    pollfd fds[3] = {{fd_, POLLIN, 0}, {stop_.Fd(), POLLIN, 0}, {wakeFd, POLLIN, 0}};
+    int ready = poll(fds, wakeFd >= 0 ? 3 : 2, timeoutMs);
     if (ready < 0) return errno == EINTR ? 0 : -1;
     if (fds[1].revents != 0) return -1;
-    if (ready == 0) return 0;
+    if (fds[0].revents == 0) return 0;
     ssize_t n = read(fd_, buffer, max);
     if (n > 0) return static_cast<int>(n);
     if (n < 0 && (errno == EAGAIN || errno == EINTR)) return 0;

@@ -123,7 +123,10 @@ void HayesModem::Serve(int fd, bool socket) {
     }
     while (!stop_.Triggered()) {
         uint8_t buffer[256];
-        int n = connection.program.Read(buffer, sizeof buffer, kSliceMs);
+        // In a call the far end's bytes wake the wait too: they are passed on as they come, not
+        // a slice later, as a real modem passes them.
+        const int farFd = connection.dataMode ? connection.far : -1;
+        int n = connection.program.Read(buffer, sizeof buffer, kSliceMs, farFd);
         if (n < 0) break;
         for (int i = 0; i < n; ++i) {
             if (connection.dataMode) OnDataByte(connection, buffer[i]);
@@ -283,6 +286,11 @@ bool HayesModem::WaitForCommand(const std::string& prefix, std::chrono::millisec
         return std::any_of(commands_.begin(), commands_.end(),
                            [&](const std::string& command) { return command.rfind(prefix, 0) == 0; });
     });
+}
+
+bool HayesModem::WaitEscapes(int count, std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return escapes_ >= count; });
 }
 
 bool HayesModem::WaitIdle(std::chrono::milliseconds limit) const {

@@ -86,6 +86,8 @@ public:
     bool InCall() const;
     // Waits until a command beginning with the text was taken, or the time is up.
     bool WaitForCommand(const std::string& prefix, std::chrono::milliseconds limit) const;
+    // Waits until at least count escapes were recognised, or the time is up.
+    bool WaitEscapes(int count, std::chrono::milliseconds limit) const;
     // Waits until no call is up, or the time is up.
     bool WaitIdle(std::chrono::milliseconds limit) const;
 

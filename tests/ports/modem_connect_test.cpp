@@ -126,33 +126,45 @@ TEST(ModemDialTest, EmptyInitialisationStringEndsBeforeDialling) {
     EXPECT_EQ(rig.modem.Commands(), std::vector<std::string>{"AT"});
 }
 
-// A break-off that reaches the dialling thread just after the modem answered CONNECT: the dial
-// ends as one without a result and the call it had made is hung up, whether the line was stopped
-// or the dial cancelled (the window's "Прервать" does both, the shutdown only stops). The
-// dialling thread waits at that moment until the test's own thread, the opener's, has broken
-// the dial off.
+// A break-off that reaches the dialling thread after the modem answered CONNECT and before the
+// connection is published: just after CONNECT, or as the line is purged after the pause that
+// lets the call settle (a purge that a stop ends at once). The dial ends as one without a
+// result and the call it had made is hung up, whether the line was stopped, the dial cancelled,
+// or both as the window's "Прервать" does; the shutdown only stops. The dialling thread waits at
+// that moment until the test's own thread, the opener's, has broken the dial off.
 struct BreakOffCase {
     const char* name;
+    TModemConnect::Moment moment;
+    ModemAttachment attachment;
     void (*breakOff)(TModem&);
 };
 
 void PrintTo(const BreakOffCase& breakOff, std::ostream* out) { *out << breakOff.name; }
 
-class BrokenOffAfterConnect : public testing::TestWithParam<BreakOffCase> {
-protected:
-    void SetUp() override {
-        TModemConnect::SetConnectAnsweredHook([this](TModem&) {
+void StopLine(TModem& modem) { modem.Stop(); }
+void CancelDial(TModem& modem) { modem.Close(); }
+void CloseThenStop(TModem& modem) {
+    modem.Close();
+    modem.Stop();
+}
+
+// Holds the dialling thread at one moment until the dial was broken off.
+class DialHeldAt {
+public:
+    explicit DialHeldAt(TModemConnect::Moment held) {
+        TModemConnect::SetMomentHook([this, held](TModem&, TModemConnect::Moment moment) {
+            if (moment != held) return;
             std::unique_lock<std::mutex> guard(lock_);
-            atConnect_ = true;
+            atMoment_ = true;
             changed_.notify_all();
             changed_.wait_for(guard, 10s, [this] { return brokenOff_; });
         });
     }
-    void TearDown() override { TModemConnect::SetConnectAnsweredHook(nullptr); }
+    ~DialHeldAt() { TModemConnect::SetMomentHook(nullptr); }
 
-    bool AwaitConnectAnswered() {
+    bool AwaitMoment() {
         std::unique_lock<std::mutex> guard(lock_);
-        return changed_.wait_for(guard, 30s, [this] { return atConnect_; });
+        return changed_.wait_for(guard, 30s, [this] { return atMoment_; });
     }
     void LetTheDialGoOn() {
         {
@@ -165,20 +177,23 @@ protected:
 private:
     std::mutex lock_;
     std::condition_variable changed_;
-    bool atConnect_ = false;
+    bool atMoment_ = false;
     bool brokenOff_ = false;
 };
 
+class BrokenOffAfterConnect : public testing::TestWithParam<BreakOffCase> {};
+
 TEST_P(BrokenOffAfterConnect, HangsUpAndNeverReportsAConnection) {
+    DialHeldAt held(GetParam().moment);
     sim::HayesOptions options;
     options.guardTime = 300ms;
-    ModemRig rig(options);
+    ModemRig rig(options, GetParam().attachment);
     ASSERT_TRUE(rig.started) << rig.modem.Error();
     ASSERT_TRUE(rig.line->Open(kRigNumber));
-    const bool answered = AwaitConnectAnswered();
-    if (answered) GetParam().breakOff(*rig.line);
-    LetTheDialGoOn();
-    ASSERT_TRUE(answered) << "no CONNECT";
+    const bool reached = held.AwaitMoment();
+    if (reached) GetParam().breakOff(*rig.line);
+    held.LetTheDialGoOn();
+    ASSERT_TRUE(reached) << "no CONNECT";
     EXPECT_EQ(AwaitDialEnd(*rig.line), kPortNoDialResult);
     EXPECT_TRUE(rig.modem.WaitIdle(10s)) << "the call is hung up";
     EXPECT_TRUE(rig.modem.WaitForCommand("ATH0", 1s));
@@ -186,10 +201,40 @@ TEST_P(BrokenOffAfterConnect, HangsUpAndNeverReportsAConnection) {
     EXPECT_EQ(rig.line->state.load(), kPortNoDialResult) << "no later connected state";
 }
 
+// The window's "Прервать" closes and then stops. When the dialling thread has begun to hang the
+// call up between the two, the stop must not cut that hang-up short.
+TEST(ModemDialTest, AStopAfterTheCloseLeavesTheHangUpOfTheBrokenOffCallToEnd) {
+    DialHeldAt held(TModemConnect::Moment::Purging);
+    sim::HayesOptions options;
+    options.guardTime = 300ms;
+    ModemRig rig(options, ModemAttachment::Serial);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ASSERT_TRUE(rig.line->Open(kRigNumber));
+    const bool reached = held.AwaitMoment();
+    if (reached) rig.line->Close();
+    held.LetTheDialGoOn();
+    ASSERT_TRUE(reached) << "no CONNECT";
+    // The modem has taken the escape: the hang-up command follows at least 200 ms later.
+    ASSERT_TRUE(rig.modem.WaitEscapes(1, 10s));
+    rig.line->Stop();
+    EXPECT_TRUE(rig.modem.WaitForCommand("ATH0", 5s));
+    EXPECT_TRUE(rig.modem.WaitIdle(1s)) << "the call is hung up";
+    EXPECT_EQ(AwaitDialEnd(*rig.line), kPortNoDialResult);
+}
+
+using Moment = TModemConnect::Moment;
+
 INSTANTIATE_TEST_SUITE_P(
     Moments, BrokenOffAfterConnect,
-    testing::Values(BreakOffCase{"line_stopped", [](TModem& modem) { modem.Stop(); }},
-                    BreakOffCase{"dial_cancelled", [](TModem& modem) { modem.Close(); }}),
+    testing::Values(BreakOffCase{"line_stopped", Moment::ConnectAnswered, ModemAttachment::Tcp, StopLine},
+                    BreakOffCase{"dial_cancelled", Moment::ConnectAnswered, ModemAttachment::Tcp, CancelDial},
+                    BreakOffCase{"closed_then_stopped", Moment::ConnectAnswered, ModemAttachment::Serial, CloseThenStop},
+                    BreakOffCase{"line_stopped_in_the_purge", Moment::Purging, ModemAttachment::Serial, StopLine},
+                    BreakOffCase{"dial_cancelled_in_the_purge", Moment::Purging, ModemAttachment::Serial, CancelDial},
+                    BreakOffCase{"closed_then_stopped_in_the_purge", Moment::Purging, ModemAttachment::Serial,
+                                 CloseThenStop},
+                    BreakOffCase{"closed_then_stopped_in_the_purge_over_tcp", Moment::Purging, ModemAttachment::Tcp,
+                                 CloseThenStop}),
     [](const testing::TestParamInfo<BreakOffCase>& info) { return info.param.name; });
 
 TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {

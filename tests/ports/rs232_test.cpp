@@ -123,13 +123,14 @@ TEST_F(RS232Test, ReadOfNothingReturnsAtOnceAndKeepsTheError) {
     EXPECT_LT(Since(start), 50ms);
 }
 
-// Each byte gets timeoutMs / 1000 one-second attempts, but never fewer than one.
+// Each byte gets timeoutMs / 1000 one-second attempts, but never fewer than one; a time-out
+// under a second is one wait of its own length.
 TEST_F(RS232Test, ASilentLineWaitsWholeSecondsPerByte) {
     auto line = OpenLine();
     const struct {
         int timeoutMs;
         std::chrono::milliseconds wait;
-    } cases[] = {{500, 1000ms}, {1000, 1000ms}, {2500, 2000ms}};
+    } cases[] = {{500, 500ms}, {1000, 1000ms}, {2500, 2000ms}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.timeoutMs);
         line->SetTimeout(c.timeoutMs);

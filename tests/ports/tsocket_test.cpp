@@ -120,7 +120,7 @@ TEST(TSocket, CarriesBytesBothWaysAndClosesOnce) {
 
 TEST(TSocket, ASilentPeerEndsTheReadAfterTheTimeOutWithoutAnError) {
     ConnectedLine c;
-    c.line.SetTimeout(500);  // below one second: a single one-second wait
+    c.line.SetTimeout(1000);  // two one-second waits
     c.peer.Send({1, 2, 3, 4});
     uint8_t buffer[10] = {};
     unsigned got = 0;
@@ -129,8 +129,8 @@ TEST(TSocket, ASilentPeerEndsTheReadAfterTheTimeOutWithoutAnError) {
     const auto took = Clock::now() - start;
     EXPECT_EQ(got, 4u);
     EXPECT_EQ(c.line.GetError(), 0);
-    EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 2500ms);
+    EXPECT_GE(took, 1900ms);
+    EXPECT_LT(took, 3500ms);
 }
 
 TEST(TSocket, APeerThatClosesEndsTheReadAtOnceWithAnError) {

@@ -51,16 +51,20 @@ inline bool AwaitState(Port& line, int wanted, std::chrono::milliseconds limit) 
     return line.state.load() == wanted;
 }
 
-// A call to the device through a simulated serial modem, dialled as the reading window dials:
-// the device serves on a loopback port that the modem's number reaches. Connected() when the
-// dial came through; the call is hung up when this goes.
+// A call to the device through a simulated modem, on a serial port unless told otherwise,
+// dialled as the reading window dials: the device serves on a loopback port that the modem's
+// number reaches. Connected() when the dial came through; the call is hung up when this goes.
 class ModemCall {
 public:
     static constexpr char kNumber[] = "84951234567";
 
-    explicit ModemCall(sim::Simulator& device, sim::HayesOptions options = {}) : modem_(std::move(options)) {
-        if (!device.StartTcp() || (modem_.AddNumber(kNumber, device.TcpPort()), !modem_.StartPty())) return;
-        line_ = std::make_unique<TModem>(manager_, kNumber, "", SimulatedModemItem(modem_, ModemAttachment::Serial));
+    explicit ModemCall(sim::Simulator& device, sim::HayesOptions options = {},
+                       ModemAttachment attachment = ModemAttachment::Serial)
+        : modem_(std::move(options)) {
+        if (!device.StartTcp()) return;
+        modem_.AddNumber(kNumber, device.TcpPort());
+        if (!(attachment == ModemAttachment::Serial ? modem_.StartPty() : modem_.StartTcp())) return;
+        line_ = std::make_unique<TModem>(manager_, kNumber, "", SimulatedModemItem(modem_, attachment));
         if (line_->Open(kNumber)) AwaitDialEnd(*line_);
     }
 
