@@ -175,7 +175,7 @@ public:
     }
     Port* Line() const { return line_; }
     // The silence that ends the purge of a resynchronisation on this line.
-    int PurgeSilenceMs() const { return call_ ? TModem::kPurgeByteWaitMs : RS232::kAttemptMs; }
+    int PurgeSilenceMs() const { return call_ ? call_->Line()->PurgeByteWaitMs() : RS232::kAttemptMs; }
 
 private:
     std::unique_ptr<RS232> serial_;

@@ -1,5 +1,7 @@
 #include "ports/modem.h"
 
+#include <algorithm>
+
 #include "platform/sleep.h"
 #include "platform/ui_bridge.h"
 #include "ports/hayes_hang_up.h"
@@ -14,6 +16,10 @@ constexpr uint8_t kLf = 10;
 // A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
 constexpr int kPurgeLimitMs = 3000;
+// The bytes of one modem message follow one another at the line's pace; a purge waits for the
+// next one this many byte times (of 10 bits), and never less than kLeastPurgeWaitMs.
+constexpr int kPurgeWaitBytes = 3;
+constexpr int kLeastPurgeWaitMs = 2;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;
 // A reader or writer on a stopped line returns within about a second; a hang-up waits this long
@@ -148,7 +154,7 @@ void TModem::Purge() {
         holdPos_ = 0;
         int silence = 0;
         bool lost = false;
-        if (!ReceiveAndMatch(silence, lost, kPurgeByteWaitMs)) return;
+        if (!ReceiveAndMatch(silence, lost, PurgeByteWaitMs())) return;
         if (lost) {
             EndCallSeen();
             return;
@@ -158,6 +164,11 @@ void TModem::Purge() {
         carrierLost_ = false;
     }
     holdCount_ = 0;
+}
+
+int TModem::PurgeByteWaitMs() const {
+    if (item.speed <= 0) return kLeastPurgeWaitMs;
+    return std::max(kLeastPurgeWaitMs, kPurgeWaitBytes * 10 * 1000 / item.speed + 1);
 }
 
 void TModem::IncIdle() {

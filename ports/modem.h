@@ -37,9 +37,6 @@ public:
     static constexpr int kHoldSize = 32;
     // Each wait of a read for a received byte.
     static constexpr int kByteWaitMs = 1000;
-    // A purge of a call takes what is on its way: a byte that does not come within this is not
-    // waited for, so a purge ends this long after the last byte.
-    static constexpr int kPurgeByteWaitMs = 50;
 
     // Takes the modem's own line from the manager; GetError() is 2 when none was granted.
     TModem(TPortManager& manager, const std::string& phone, const std::string& op, const ModemDataItem& modem);
@@ -56,6 +53,11 @@ public:
     void Write(const uint8_t* buffer, unsigned count, unsigned& put) override;
     void Stop() override;
     void Resume() override;
+
+    // A purge of a call takes what is on its way: a byte that does not follow within a few
+    // byte times at the modem's speed is not waited for, so a purge ends this long after the
+    // last byte, and a resynchronisation costs about what one of the line under it costs.
+    int PurgeByteWaitMs() const;
 
     // For the dialling thread: the pool modem's count of failed initialisations.
     void ReportInitFailure();

@@ -74,7 +74,7 @@ public:
     }
 
     bool Connected() const { return line_ && line_->state.load() == kPortConnected; }
-    Port* Line() const { return line_.get(); }
+    TModem* Line() const { return line_.get(); }
     sim::HayesModem& Modem() { return modem_; }
 
 private:
