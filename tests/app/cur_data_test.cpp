@@ -27,6 +27,7 @@
 #include "app/main_globals.h"
 #include "app/qt_ui_bridge.h"
 #include "fake_windows.h"
+#include "message_box_answerer.h"
 #include "platform/decimal_separator.h"
 #include "platform/worker_register.h"
 #include "ports/port_manager.h"
@@ -261,26 +262,16 @@ TEST_F(CurDataWindowTest, EveryCaptionAndBothGridsAreWhole) {
 // counts its pause down instead of asking again and again; "Отмена" closes it at once.
 TEST_F(CurDataWindowTest, AnEmptyModemPoolIsSaidOnceAndExitClosesAtOnce) {
     ASSERT_TRUE(GlobalPortManager->ModemPoolIsEmpty());
-    int boxes = 0;
     bool tickRunsUnderTheBox = false;
-    QString text;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        ++boxes;
-        text = box->text();
-        tickRunsUnderTheBox = window && window->MainTimer->isActive();
-        box->accept();
-    });
-    watch.start();
+    const MessageBoxAnswerer boxes(
+        [&](const QMessageBox&) { tickRunsUnderTheBox = window && window->MainTimer->isActive(); });
     Open({Entry("MODEM", "5551234")});
-    ASSERT_TRUE(WaitFor([&] { return boxes > 0; }, 5s));
-    EXPECT_EQ(text.toStdString(), "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered() > 0; }, 5s));
+    EXPECT_EQ(boxes.LastText().toStdString(),
+              "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
     EXPECT_TRUE(tickRunsUnderTheBox) << "said from inside the tick";
     EXPECT_TRUE(WaitFor([&] { return window->TimeStepLeftLabel->text() == "28"; }, 5s));
-    EXPECT_EQ(boxes, 1);
+    EXPECT_EQ(boxes.Answered(), 1);
     EXPECT_EQ(window->MessageLabel->text().toStdString(), "Нет модема: список модемов пуст");
 
     window->Exit->click();

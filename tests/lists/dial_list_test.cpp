@@ -28,6 +28,7 @@
 #include "app/caption_button.h"
 #include "app/frm_main.h"
 #include "app/main_globals.h"
+#include "app/message_box_answerer.h"
 #include "app/program_settings.h"
 #include "app/qt_ui_bridge.h"
 #include "app/read_form.h"
@@ -351,23 +352,15 @@ TEST_F(DialListWindowTest, TheEmptyPoolMessageHasNoIcon) {
     Options->WriteList("ModemList", {});
     GlobalPortManager->ReloadModems();
 
-    QString text;
     QMessageBox::Icon icon = QMessageBox::Critical;
     QMessageBox::StandardButtons buttons;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        text = box->text();
-        icon = box->icon();
-        buttons = box->standardButtons();
-        box->accept();
+    const MessageBoxAnswerer boxes([&](const QMessageBox& box) {
+        icon = box.icon();
+        buttons = box.standardButtons();
     });
-    watch.start();
     window->AllButton->click();
-    ASSERT_TRUE(WaitFor([&] { return !text.isEmpty(); }, 5s));
-    EXPECT_EQ(text, "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
+    ASSERT_TRUE(WaitFor([&] { return boxes.Answered() > 0; }, 5s));
+    EXPECT_EQ(boxes.LastText(), "Ни один модем не определен в списке модемов. См. Установки->Модемы->Список модемов");
     EXPECT_EQ(icon, QMessageBox::NoIcon);
     EXPECT_EQ(buttons, QMessageBox::Ok);
 }
@@ -398,18 +391,9 @@ TEST_F(DialListWindowTest, CurrentOpensTheReadingWindowForTheFocusedDevice) {
 
 // Clicks the button and answers the message box it shows; the box's text, empty when none came.
 QString AnsweredBoxText(QPushButton* button) {
-    QString text;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr) return;
-        text = box->text();
-        box->accept();
-    });
-    watch.start();
+    const MessageBoxAnswerer boxes;
     button->click();
-    return text;
+    return boxes.LastText();
 }
 
 // The poll fails a row whose gateway field names no gateway; the reading window opened for that
