@@ -11,10 +11,7 @@ Port* PortManagerLines::GetSocket(const std::string& address) {
 }
 
 Port* PortManagerLines::GetModem(const std::string& phone, const std::string& op) {
-    // The manager would tell the user about an empty pool from inside the window's tick, tick
-    // after tick.
-    if (!GlobalPortManager || GlobalPortManager->ModemPoolIsEmpty()) return nullptr;
-    return GlobalPortManager->GetModem(phone, op);
+    return GlobalPortManager ? GlobalPortManager->GetModem(phone, op) : nullptr;
 }
 
 void PortManagerLines::ReleasePort(Port* line) {

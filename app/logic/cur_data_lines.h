@@ -12,7 +12,8 @@ public:
     // A new line of the caller's alone, or null when refused.
     virtual Port* GetSerialPort(const std::string& portName, int baud, bool hwFlow) = 0;
     virtual Port* GetSocket(const std::string& address) = 0;
-    // Refused without a word when the pool holds no modem: the window says so itself.
+    // The cycle asks for a modem only while the pool holds one: the manager would tell the user
+    // about an empty pool from inside the window's tick, tick after tick.
     virtual Port* GetModem(const std::string& phone, const std::string& op) = 0;
     virtual void ReleasePort(Port* line) = 0;
     virtual bool ModemPoolIsEmpty() = 0;
