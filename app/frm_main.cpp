@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -506,6 +507,10 @@ bool TfrmMain::FormClose() {
         return false;
     // From here on nothing new starts, and the program ends unless a person keeps a window.
     closing_ = true;
+    if (!AnswerClosesAhead()) {
+        KeepRunning();
+        return false;
+    }
     auto* waitBox = new TDelayForm(this);
     waitBox->show();
     if (CancelChildren() == ChildrenStep::GiveUp) {
@@ -518,6 +523,17 @@ bool TfrmMain::FormClose() {
     // A job started while the windows were closing was never told to stop.
     if (platform::WorkerRegister::Global().Count() > 0) EndWorkers();
     waitBox->close();
+    return true;
+}
+
+// Every window's own question comes before any work is stopped, so that an answer that keeps a
+// window keeps the whole program as it was, however long the work of another would have taken.
+bool TfrmMain::AnswerClosesAhead() {
+    // A window may close itself while a question is open, and be freed there.
+    QList<QPointer<MyBaseForm>> children;
+    for (MyBaseForm* child : OpenChildren()) children.append(child);
+    for (const QPointer<MyBaseForm>& child : children)
+        if (child && !child->IsClosed() && !child->AnswerCloseAhead()) return false;
     return true;
 }
 
@@ -546,6 +562,7 @@ ChildrenStep TfrmMain::CancelChildren() {
 
 void TfrmMain::KeepRunning() {
     closing_ = false;
+    for (MyBaseForm* child : OpenChildren()) child->ForgetCloseAnswer();
     // The columns come back as they would have when a window closed.
     if (std::exchange(childClosedWhileClosing_, false)) ShowButtonPanels();
 }

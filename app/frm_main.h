@@ -106,6 +106,8 @@ private:
 
     // The shutdown's steps; false when the user chose to keep the program running.
     bool FormClose();
+    // Asks every window its own question of the close; false when the person keeps one open.
+    bool AnswerClosesAhead();
     // Asks the windows to stop their work and close, one after another, until none is left, a
     // person keeps one, or the bound has passed; says which.
     ChildrenStep CancelChildren();

@@ -30,6 +30,10 @@ void MyBaseForm::ChildClosed(MyBaseForm*, int) {}
 
 void MyBaseForm::CancelWork() {}
 
+bool MyBaseForm::AnswerCloseAhead() { return true; }
+
+void MyBaseForm::ForgetCloseAnswer() {}
+
 void MyBaseForm::ShowForm() {
     if (frame_) {
         frame_->show();

@@ -23,6 +23,14 @@ public:
     virtual void ChildClosed(MyBaseForm* child, int result);
     // Stops this window's work or closes it.
     virtual void CancelWork();
+    // The program is about to close: the window's own question of its close (a changed list:
+    // save it?) is asked now, before any work is stopped, and what the answer says is done.
+    // False when the person keeps the window open. The answer holds for the close that follows,
+    // and the window takes no input until then, or until ForgetCloseAnswer.
+    virtual bool AnswerCloseAhead();
+    // The program's close was given up: the window is the person's again, and a later close
+    // asks its question anew.
+    virtual void ForgetCloseAnswer();
 
     // The opener, or null once it is gone.
     MyBaseForm* ParentForm() const { return parentForm_; }

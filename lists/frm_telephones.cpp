@@ -278,12 +278,25 @@ void TfrmTelephones::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (!AskToSave()) {
+    if (!closeAnswered_ && !AskToSave()) {
         event->ignore();
         emit KeptOpenByPerson();
         return;
     }
     MyBaseForm::closeEvent(event);
+}
+
+bool TfrmTelephones::AnswerCloseAhead() {
+    if (!AskToSave()) return false;
+    closeAnswered_ = true;
+    // A change made after the answer would be saved or dropped against it.
+    setEnabled(false);
+    return true;
+}
+
+void TfrmTelephones::ForgetCloseAnswer() {
+    closeAnswered_ = false;
+    setEnabled(true);
 }
 
 bool TfrmTelephones::AskToSave() {

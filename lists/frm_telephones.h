@@ -27,6 +27,8 @@ public:
 
     void ChildClosed(MyBaseForm* child, int result) override;
     void CancelWork() override;
+    bool AnswerCloseAhead() override;
+    void ForgetCloseAnswer() override;
 
     const TelephonesList& List() const { return *list_; }
     // The current-values window opened last, null when none is open.
@@ -86,4 +88,6 @@ private:
     bool repainting_ = false;
     // The window closes once its current-values windows have gone.
     bool closeWhenCurDataGone_ = false;
+    // The save question was answered ahead of the program's close; its close asks no more.
+    bool closeAnswered_ = false;
 };

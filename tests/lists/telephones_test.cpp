@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <chrono>
@@ -18,6 +19,7 @@
 #include <QTreeWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "app/caption_button.h"
 #include "app/cur_data.h"
@@ -29,14 +31,17 @@
 #include "lists/list_windows.h"
 #include "storage/global_settings.h"
 #include "storage/options_file.h"
+#include "app/fake_windows.h"
 #include "app/hang_watchdog.h"
 #include "app/qt_recording_bridge.h"
 #include "platform/ini_file.h"
 #include "platform/worker_register.h"
+#include "ports/port_manager.h"
 #include "sim/simulator.h"
 #include "support/current_values_meter.h"
 #include "support/simulator_patience.h"
 #include "support/event_loop_wait.h"
+#include "support/file_size_limit.h"
 #include "support/windows_ini.h"
 
 namespace {
@@ -303,31 +308,36 @@ bool WaitBoxShown(const TfrmMain& main) {
 }
 
 // "Отмена" to the list's save question during the shutdown keeps the program running with the
-// changed list, as "Нет" to the shutdown question would; a window already closed stays closed.
+// changed list, as "Нет" to the shutdown question would. The question comes before any window is
+// closed by the shutdown; a window that closes by itself meanwhile stays closed, and the columns
+// come back as they would have without the shutdown.
 TEST_F(TelephonesTest, CancelToTheSaveQuestionGivesTheShutdownUpAndKeepsTheChange) {
     HangWatchdog watchdog(std::chrono::seconds(120));
     main->SetShutdownWait(10, std::chrono::milliseconds(100));
     ASSERT_TRUE(Options->WriteList("DialList", {kCheckedDevice}));
-    ASSERT_NE(main->OpenDeviceListWindow(kModemListMode), nullptr);  // unchanged: closes at once
+    MyBaseForm* modems = main->OpenDeviceListWindow(kModemListMode);
+    ASSERT_NE(modems, nullptr);
     auto* devices = qobject_cast<TfrmTelephones*>(main->OpenDeviceListWindow(kDeviceListMode));
     ASSERT_NE(devices, nullptr);
     devices->OffAllButton->click();
     ASSERT_EQ(Checks(devices), (std::vector<bool>{false}));
 
+    bridge.WhileOpen([modems = QPointer<MyBaseForm>(modems)](const platform::MessageBoxRequest& request) {
+        if (request.text == kSaveQuestion && modems) modems->CloseForm();
+    });
     bridge.Answer({platform::MessageResult::Yes, platform::MessageResult::Cancel});
     main->close();
+    bridge.WhileOpen(nullptr);
     EXPECT_TRUE(main->isVisible());
     EXPECT_EQ(bridge.Texts(), (std::vector<std::string>{kShutdownQuestion, kSaveQuestion}))
         << "the question must not come back";
-    const QList<MyBaseForm*> open = main->OpenChildren();
-    ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open.front(), devices);
+    EXPECT_EQ(main->OpenChildren(), (QList<MyBaseForm*>{devices}));
+    EXPECT_TRUE(main->ButtonPanel->isVisible());
     EXPECT_EQ(Checks(devices), (std::vector<bool>{false}));
     EXPECT_TRUE(devices->List().Modified());
     EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
     EXPECT_FALSE(WaitBoxShown(*main));
-    // A window closed meanwhile brings the columns back, and new windows open again.
-    EXPECT_TRUE(main->ButtonPanel->isVisible());
+    // New windows open again.
     MyBaseForm* another = main->OpenDeviceListWindow(kModemListMode);
     ASSERT_NE(another, nullptr);
     another->CloseForm();
@@ -337,6 +347,51 @@ TEST_F(TelephonesTest, CancelToTheSaveQuestionGivesTheShutdownUpAndKeepsTheChang
     main->close();
     EXPECT_FALSE(main->isVisible());
     EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
+}
+
+// A window whose work does not end holds the shutdown past its bound. The list's own question
+// is asked all the same before anything is stopped, and an answer that keeps the list ("Отмена",
+// or "Да" with a save that fails) keeps the program as it was: both windows, the change, the
+// lines and the work behind them.
+TEST_F(TelephonesTest, TheListsAnswerHoldsWhenAnotherWindowsWorkOutlastsTheBound) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    struct Case {
+        const char* name;
+        platform::MessageResult answer;
+        bool saveFails;
+    };
+    for (const Case& keeping : {Case{"Отмена", platform::MessageResult::Cancel, false},
+                                Case{"a save that fails", platform::MessageResult::Yes, true}}) {
+        SCOPED_TRACE(keeping.name);
+        main->SetShutdownWait(3, std::chrono::milliseconds(50));
+        ASSERT_TRUE(Options->WriteList("DialList", {kCheckedDevice}));
+        auto* stubborn = new FakeChild(main.get(), 1 << 30);
+        stubborn->ShowForm();
+        auto* devices = qobject_cast<TfrmTelephones*>(main->OpenDeviceListWindow(kDeviceListMode));
+        ASSERT_NE(devices, nullptr);
+        devices->OffAllButton->click();
+        Port* line = GlobalPortManager->GetSocket("127.0.0.1:1");
+        ASSERT_NE(line, nullptr);
+
+        bridge.Answer({platform::MessageResult::Yes, keeping.answer, platform::MessageResult::Ok});
+        std::optional<FileSizeLimit> diskFull;
+        if (keeping.saveFails) diskFull.emplace(16);
+        main->close();
+        diskFull.reset();
+
+        ASSERT_TRUE(main->isVisible());
+        ASSERT_EQ(main->OpenChildren(), (QList<MyBaseForm*>{stubborn, devices}));
+        EXPECT_EQ(Checks(devices), (std::vector<bool>{false}));
+        EXPECT_TRUE(devices->List().Modified());
+        EXPECT_TRUE(devices->isEnabled()) << "the list is not the person's again";
+        EXPECT_EQ(Saved("DialList"), EntryList{kCheckedDevice});
+        EXPECT_EQ(stubborn->cancelCalls, 0) << "work was stopped under a window that stays";
+        EXPECT_FALSE(line->IsStopped()) << "a line was stopped under a window that stays";
+        EXPECT_FALSE(WaitBoxShown(*main));
+
+        GlobalPortManager->ReleasePort(line);
+        for (MyBaseForm* child : main->OpenChildren()) delete child->Frame();
+    }
 }
 
 // The device list says what it found twice while it is being made; the program's close asked
