@@ -1,6 +1,8 @@
 #include "app/qt_ui_bridge.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QThread>
 
@@ -39,7 +41,8 @@ QMessageBox::StandardButton BoxButton(platform::MessageResult result) {
     return QMessageBox::Ok;
 }
 
-// A box closed without a button (Escape, the title bar) answers as its refusing button would.
+// A box closed without a button (Escape, the title bar) answers as its refusing button would;
+// a question of "Да" and "Нет" cannot be closed so.
 platform::MessageResult Answer(int clicked, platform::MessageButtons buttons) {
     switch (clicked) {
         case QMessageBox::Yes: return platform::MessageResult::Yes;
@@ -57,11 +60,41 @@ platform::MessageResult Answer(int clicked, platform::MessageButtons buttons) {
     return platform::MessageResult::Ok;
 }
 
+// A question of "Да" and "Нет" has no way out but its two buttons, as the system's own question
+// boxes have none: a close request that reaches it (a window manager's close button, a close
+// meant for the window below) or Escape would otherwise answer "Нет" for the person, who may be
+// about to press "Да" and would see the box vanish under the pointer.
+class MessageBox final : public QMessageBox {
+public:
+    explicit MessageBox(const platform::MessageBoxRequest& request)
+        : QMessageBox(BoxIcon(request.icon), QString::fromStdString(request.caption),
+                      QString::fromStdString(request.text), BoxButtons(request.buttons),
+                      QApplication::activeWindow()),
+          buttonsOnly_(request.buttons == platform::MessageButtons::YesNo) {
+        setDefaultButton(BoxButton(request.defaultButton));
+        if (buttonsOnly_) setWindowFlag(Qt::WindowCloseButtonHint, false);
+    }
+
+protected:
+    // A button's press ends the box without a close event; only a close from outside comes here.
+    void closeEvent(QCloseEvent* event) override {
+        if (buttonsOnly_) {
+            event->ignore();
+            return;
+        }
+        QMessageBox::closeEvent(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (buttonsOnly_ && event->matches(QKeySequence::Cancel)) return;
+        QMessageBox::keyPressEvent(event);
+    }
+
+private:
+    const bool buttonsOnly_;
+};
+
 platform::MessageResult ShowBox(const platform::MessageBoxRequest& request) {
-    QMessageBox box(BoxIcon(request.icon), QString::fromStdString(request.caption),
-                    QString::fromStdString(request.text), BoxButtons(request.buttons),
-                    QApplication::activeWindow());
-    box.setDefaultButton(BoxButton(request.defaultButton));
+    MessageBox box(request);
     // Whoever waits for the answer, a handler or a worker, is still below on the stack; the
     // program's close waits until the box is answered.
     nested_events::HandlerScope handler;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -120,6 +121,40 @@ TEST(QtUiBridge, OnTheWindowThreadTheBoxIsShownDirectly) {
         EXPECT_EQ(seen.caption.toStdString(), "ОШИБКА ВВОДА");
         EXPECT_EQ(answer, example.answer);
     }
+}
+
+// A question of "Да" and "Нет" is answered by one of its two buttons only, as the system's own
+// question boxes are: a close request that reaches it (a window manager's, one meant for another
+// window) or Escape gets no answer out of it, so nothing but the person's press stands for the
+// answer, and "Да" to the program's close cannot be lost to a stray close.
+TEST(QtUiBridge, AYesNoQuestionIsAnsweredByItsButtonsOnly) {
+    QtUiBridge bridge;
+    int tries = 0;
+    bool closeButtonOffered = true;
+    QTimer poke;
+    poke.setInterval(5);
+    QObject::connect(&poke, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) return;
+        closeButtonOffered = box->windowFlags().testFlag(Qt::WindowCloseButtonHint);
+        // Each try is looked at on the next tick: the box is still the open one, or it is gone.
+        if (tries == 0) {
+            box->close();
+        } else if (tries == 1) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &escape);
+        } else {
+            box->button(QMessageBox::Yes)->click();
+        }
+        ++tries;
+    });
+    poke.start();
+    const auto answer = platform::ShowMessage("Вы действительно хотите закрыть программу?", "Завершение программы",
+                                              platform::MessageIcon::Question, platform::MessageButtons::YesNo,
+                                              platform::MessageResult::No);
+    EXPECT_EQ(answer, platform::MessageResult::Yes);
+    EXPECT_EQ(tries, 3) << "the box went before its button was pressed";
+    EXPECT_FALSE(closeButtonOffered);
 }
 
 TEST(QtUiBridge, TellsTheWindowThreadFromAWorker) {

@@ -372,6 +372,32 @@ case_8_poll() {
   expect_exit_code 0 300
 }
 
+# Mode 8, the program closed while the poll's modem dials. A close request that reaches the
+# question box (a window manager's close, or one more meant for the main window) is no answer:
+# the box stays until "Да" is pressed, and then the dial is broken off and the program ends long
+# before the modem would connect.
+case_8_close_while_dialling() {
+  start_simulator modem_port --tcp 0 --dial 5551234="$LORVENIX_SAMPLE" --dial-delay 30000 ||
+    fail "the modem did not start"
+  modem_port=$(head -1 modem_port)
+  # The modem and the device for any operator, "Не важно" in the file's code page.
+  ini_line "[ModemList]" "ItemsNumber=1" \
+    "I1=TCP_IP,127.0.0.1:$modem_port,sim,0,1,\"\"\"Не важно\"\"\",0,24,\"AT&F E1\",19200,TN" \
+    "[DialList]" "ItemsNumber=1" "I1=MODEM,5551234,sample,0,1,\"Не важно\",0,24,Кернум,Общая" |
+    iconv -f UTF-8 -t CP1251 >Lorvenix.INI
+  run_program /8
+  wait_for 300 poll_enabled start || fail "no poll-by-list window with \"ПУСК\""
+  press_poll start
+  wait_for 300 tcp_line_up "$modem_port" || fail "the poll did not take the modem"
+  ask_main_window_to_close || fail "no main window"
+  wait_for 300 has_window "Завершение программы" || fail "no question"
+  "$LORVENIX_WINDOW_TOOL" "Завершение программы" 10000 || fail "the question went away"
+  keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away unanswered"
+  expect_exit_code 0 150
+  files_written && fail "the call went on after \"Да\""
+  true
+}
+
 # What ends without a reading window: a mode that misses its number or address, and a command
 # line that is not valid. Each says so in a message box, and the exit code is 3.
 case_without_window() {
