@@ -164,14 +164,17 @@ inline LineTraffic TrafficOf(sim::Simulator& device, const CountingLine& line, s
     return traffic;
 }
 
+// The measured cost of one resynchronisation, pause and purge; 0 without any.
+inline double ResyncSeconds(const LineTraffic& t) { return t.resyncs > 0 ? t.resyncSeconds / t.resyncs : 0; }
+
 // The budget:
 //   - every byte of both directions at the baud rate (the pty does not pace the program's own
 //     bytes, so this part is charged although the simulated line did not make the program wait
 //     for it),
 //   - one turnaround per answer,
 //   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the
-//     silence that ends the purge after it: purgeSilenceMs, one wait for a byte without an
-//     answer (a second on a serial line, the modem line's short purge wait on a call).
+//     quiet that ends the purge after it: purgeSilenceMs (a second on a serial line, the call's
+//     quiet time on a modem line, TModem::PurgeQuietMs).
 // The ratio wall/budget above 1 is time the program adds of its own.
 // Prints the traffic, the budget and the ratio; the budget.
 inline double ReportBudget(const LineTraffic& t, int baud, int turnaroundMs, double wallSeconds,
@@ -183,8 +186,9 @@ inline double ReportBudget(const LineTraffic& t, int baud, int turnaroundMs, dou
     const double budget = toSeconds + fromSeconds + turnarounds + pauses;
     std::printf("  bytes to device %zu (%.3f s), from device %zu (%.3f s), answers %zu (%.3f s of turnaround)\n",
                 t.toDevice, toSeconds, t.fromDevice, fromSeconds, t.answers, turnarounds);
-    std::printf("  resyncs %d: fixed pauses %.3f s (100 ms + %d ms purge silence each); measured inside them %.3f s\n",
-                t.resyncs, pauses, purgeSilenceMs, t.resyncSeconds);
+    std::printf(
+        "  resyncs %d: fixed pauses %.3f s (100 ms + %d ms purge silence each); measured inside them %.3f s (%.3f s each)\n",
+        t.resyncs, pauses, purgeSilenceMs, t.resyncSeconds, ResyncSeconds(t));
     std::printf("  wall %.3f s, line budget %.3f s, ratio %.3f\n", wallSeconds, budget, wallSeconds / budget);
     std::printf("  wall outside resyncs %.3f s against bytes and turnarounds %.3f s: ratio %.3f\n",
                 wallSeconds - t.resyncSeconds, toSeconds + fromSeconds + turnarounds,

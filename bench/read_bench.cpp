@@ -15,8 +15,9 @@
 //     for it),
 //   - one turnaround per answer: per run of device bytes in the byte log,
 //   - per resynchronisation of the line: its 100 ms pause after the 20 zero bytes, and the
-//     wait for a byte without an answer that ends the purge after it: a second on the serial
-//     line, the modem line's short purge wait on a call,
+//     quiet that ends the purge after it: a second on the serial line and on a call through the
+//     modem on a pseudo-terminal (the serial line's own purge silence), 100 ms on a call through
+//     the modem on a loopback port,
 //   - no gateway pauses: the meter is reached directly or through the modem alone.
 // The ratio wall/budget above 1 is time the program adds of its own.
 //
@@ -174,8 +175,8 @@ public:
         if (serial_->Open(device.SlavePath())) line_ = serial_.get();
     }
     Port* Line() const { return line_; }
-    // The silence that ends the purge of a resynchronisation on this line.
-    int PurgeSilenceMs() const { return call_ ? call_->Line()->PurgeByteWaitMs() : RS232::kAttemptMs; }
+    // The quiet that ends the purge of a resynchronisation on this line.
+    int PurgeSilenceMs() const { return call_ ? call_->Line()->PurgeQuietMs() : RS232::kAttemptMs; }
 
 private:
     std::unique_ptr<RS232> serial_;
@@ -276,9 +277,10 @@ int main(int argc, char** argv) {
             allEnded = Read(make(options), options, road.road, measured) && allEnded;
             Report(name, road.name, options, measured);
             char line[160];
-            std::snprintf(line, sizeof line, "%-9s %s  resyncs %d  wall %8.3f s  budget %8.3f s  ratio %.3f", road.name,
-                          name, measured.traffic.resyncs, measured.wallSeconds, measured.budgetSeconds,
-                          measured.wallSeconds / measured.budgetSeconds);
+            std::snprintf(line, sizeof line,
+                          "%-9s %s  resyncs %d (%.3f s each)  wall %8.3f s  budget %8.3f s  ratio %.3f", road.name,
+                          name, measured.traffic.resyncs, ResyncSeconds(measured.traffic), measured.wallSeconds,
+                          measured.budgetSeconds, measured.wallSeconds / measured.budgetSeconds);
             summary.push_back(line);
         }
     }

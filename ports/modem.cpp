@@ -8,6 +8,7 @@
 #include "ports/idle_timer.h"
 #include "ports/modem_connect.h"
 #include "ports/port_manager.h"
+#include "ports/rs232.h"
 
 namespace {
 
@@ -16,10 +17,6 @@ constexpr uint8_t kLf = 10;
 // A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
 constexpr int kPurgeLimitMs = 3000;
-// The bytes of one modem message follow one another at the line's pace; a purge waits for the
-// next one this many byte times (of 10 bits), and never less than kLeastPurgeWaitMs.
-constexpr int kPurgeWaitBytes = 3;
-constexpr int kLeastPurgeWaitMs = 2;
 // After the carrier went, a moment for the modem to settle before the owner sees the short read.
 constexpr int kAfterCarrierLossMs = 100;
 // A reader or writer on a stopped line returns within about a second; a hang-up waits this long
@@ -139,8 +136,10 @@ void TModem::StopUsers() {
 
 // What is thrown away still passes the call-end watch: a "NO CARRIER" that arrives while the
 // line resynchronises ends the call as one met by a read does, or the call would end unseen and
-// the line would go on as connected. Only what is already on its way is taken, as the lines' own
-// purges take it, so a resynchronisation costs no more than it did.
+// the line would go on as connected. The purge goes on until the call has been quiet for its
+// quiet time, so that the rest of what the far end sent is not taken for the next answer, and a
+// call-end message that comes in pieces is not cut; a wait that brings nothing ends it, also
+// while the start of a message is held.
 void TModem::Purge() {
     if (line == nullptr) return;
     if (state.load() != kPortConnected) {
@@ -148,28 +147,28 @@ void TModem::Purge() {
         return;
     }
     LineUse purging(*this);
+    const int quietMs = PurgeQuietMs();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
-    while (!IsStopped() && std::chrono::steady_clock::now() < deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (IsStopped() || left.count() <= 0) break;
         holdCount_ = 0;
         holdPos_ = 0;
         int silence = 0;
-        bool lost = false;
-        if (!ReceiveAndMatch(silence, lost, PurgeByteWaitMs())) return;
-        if (lost) {
+        const Receipt receipt = ReceiveAndMatch(silence, std::min(quietMs, static_cast<int>(left.count())));
+        if (receipt == Receipt::LineError) return;
+        if (receipt == Receipt::CallEnd) {
             EndCallSeen();
             return;
         }
-        if (holdCount_ == 0) return;
         noConnectMatch_ = noCarrierMatch_ = 0;
         carrierLost_ = false;
+        if (receipt == Receipt::Quiet) break;
     }
     holdCount_ = 0;
 }
 
-int TModem::PurgeByteWaitMs() const {
-    if (item.speed <= 0) return kLeastPurgeWaitMs;
-    return std::max(kLeastPurgeWaitMs, kPurgeWaitBytes * 10 * 1000 / item.speed + 1);
-}
+int TModem::PurgeQuietMs() const { return item.type == kModemOverTcp ? kTcpCallQuietMs : RS232::kAttemptMs; }
 
 void TModem::IncIdle() {
     if (line != nullptr) line->IncIdle();
@@ -212,9 +211,9 @@ void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
         if (got == count) return;
         holdPos_ = 0;
         if (DcdDropped()) return;
-        bool lost = false;
-        if (!ReceiveAndMatch(silence, lost)) return;
-        if (lost) {
+        const Receipt receipt = ReceiveAndMatch(silence);
+        if (receipt == Receipt::LineError) return;
+        if (receipt == Receipt::CallEnd) {
             EndCallSeen();
             return;
         }
@@ -240,34 +239,31 @@ bool TModem::DcdDropped() {
     return true;
 }
 
-// Receives into the hold buffer until a byte can be delivered, the buffer is full, or a whole
-// message ended the call (lost); each byte is waited for byteWaitMs. False on a line error.
-bool TModem::ReceiveAndMatch(int& silence, bool& lost, int byteWaitMs) {
+// Receives into the hold buffer until a byte can be delivered, the buffer is full, a wait
+// brought nothing, or a whole message ended the call; each byte is waited for byteWaitMs.
+TModem::Receipt TModem::ReceiveAndMatch(int& silence, int byteWaitMs) {
     for (;;) {
         line->SetTimeout(byteWaitMs);
         uint8_t byte = 0;
         unsigned one = 0;
         line->Read(&byte, 1, one);
         lastError = line->GetError();
-        if (lastError != 0) return false;
-        if (one == 0) {
-            lost = carrierLost_;
-            return true;
-        }
+        if (lastError != 0) return Receipt::LineError;
+        if (one == 0) return carrierLost_ ? Receipt::CallEnd : Receipt::Quiet;
         silence = 0;
         holdBuffer_[holdCount_++] = byte;
-        if (holdCount_ == kHoldSize) return true;
+        if (holdCount_ == kHoldSize) return Receipt::Deliverable;
         if (IsLineEnd(byte)) {
-            lost = carrierLost_;
-            if (!lost) atLineStart_ = true;
-            return true;
+            if (carrierLost_) return Receipt::CallEnd;
+            atLineStart_ = true;
+            return Receipt::Deliverable;
         }
-        if (!atLineStart_) return true;
+        if (!atLineStart_) return Receipt::Deliverable;
         AdvanceMatch(noConnectMatch_, kNoConnect, byte);
         AdvanceMatch(noCarrierMatch_, kNoCarrier, byte);
         if (noConnectMatch_ > 0 || noCarrierMatch_ > 0) continue;
         atLineStart_ = false;
-        return true;
+        return Receipt::Deliverable;
     }
 }
 

@@ -54,10 +54,14 @@ public:
     void Stop() override;
     void Resume() override;
 
-    // A purge of a call takes what is on its way: a byte that does not follow within a few
-    // byte times at the modem's speed is not waited for, so a purge ends this long after the
-    // last byte, and a resynchronisation costs about what one of the line under it costs.
-    int PurgeByteWaitMs() const;
+    // The quiet time of a call through a modem behind a converter: the TCP line's own purge
+    // takes only what waits, but a call still has the rest of what has started on its way.
+    static constexpr int kTcpCallQuietMs = 100;
+    // The purge of a call reads until the call has been quiet this long: on a modem at a serial
+    // port the serial line's own purge silence (a read that brings nothing), behind a converter
+    // kTcpCallQuietMs. The rest of an answer comes at the pace of the meter's line, of the
+    // modems' error-correction frames and of the network, not at the modem's speed.
+    int PurgeQuietMs() const;
 
     // For the dialling thread: the pool modem's count of failed initialisations.
     void ReportInitFailure();
@@ -79,7 +83,10 @@ public:
 private:
     class LineUse;
 
-    bool ReceiveAndMatch(int& silence, bool& lost, int byteWaitMs = kByteWaitMs);
+    // How a receive ended: with a byte to deliver (or a full hold buffer), with a wait that
+    // brought nothing, with a whole call-end message, or with an error of the own line.
+    enum class Receipt { Deliverable, Quiet, CallEnd, LineError };
+    Receipt ReceiveAndMatch(int& silence, int byteWaitMs = kByteWaitMs);
     // A whole call-end message was received: state -4, the line stopped.
     void EndCallSeen();
     bool DcdDropped();

@@ -2,9 +2,9 @@
 // How long a read of a serial or TCP line waits for input, from the time-out it was given: a
 // number of waits of one length. The time-outs of whole seconds are counted in one-second
 // waits, as the lines have always counted them. A time-out under a second is one wait of that
-// length: a modem line purging through its call-end watch asks for a short one, to take only
-// what is already on its way, and a second's wait would make every resynchronisation of a
-// modem call cost a second more than the resynchronisation of the line under it.
+// length: a modem line purging a call behind a converter waits so for the call's short quiet
+// time, which a second's wait would stretch to a second on every resynchronisation, and the
+// last wait of a purge takes only what its limit leaves.
 
 #include <chrono>
 

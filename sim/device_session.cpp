@@ -1,5 +1,7 @@
 #include "sim/device_session.h"
 
+#include <algorithm>
+
 #include "protocol/link_constants.h"
 #include "sim/archive_responder.h"
 #include "sim/data_link_responder.h"
@@ -62,6 +64,10 @@ ExchangeEnd DeviceSession::ServeExchange() {
         Chatter(exchange);
         return ExchangeEnd::Done;
     }
+    if (exchange.Has(FaultKind::Straggle)) {
+        Straggle(exchange);
+        return ExchangeEnd::Done;
+    }
     const uint8_t answer =
         exchange.Has(FaultKind::WakeAnswer) ? exchange.fault.value : store_.Traits(connected_).wakeAnswer;
     if (!line_.Write({answer}) || (answer != kReady && answer != kAskHandshake)) return ExchangeEnd::Done;
@@ -93,6 +99,23 @@ void DeviceSession::Chatter(const Exchange& exchange) {
     while (std::chrono::steady_clock::now() < end && line_.Write({exchange.fault.value})) {
         line_.ReadByte(std::chrono::milliseconds(1));  // what the program sends meanwhile is lost in the noise
     }
+}
+
+void DeviceSession::Straggle(const Exchange& exchange) {
+    const Fault& fault = exchange.fault;
+    const size_t run = std::max<size_t>(fault.run, 1);
+    for (size_t sent = 0; sent < fault.count; sent += run) {
+        if (sent > 0 && !DiscardFor(fault.time)) return;
+        if (!line_.Write(std::vector<uint8_t>(std::min(run, fault.count - sent), fault.value))) return;
+    }
+    if (fault.thenCut) line_.ArmCut(0);
+}
+
+bool DeviceSession::DiscardFor(std::chrono::milliseconds time) {
+    const auto end = std::chrono::steady_clock::now() + time;
+    for (auto now = std::chrono::steady_clock::now(); now < end && !line_.Gone(); now = std::chrono::steady_clock::now())
+        line_.ReadByte(std::chrono::ceil<std::chrono::milliseconds>(end - now));
+    return !line_.Gone();
 }
 
 }  // namespace sim

@@ -24,6 +24,9 @@ private:
     ExchangeEnd ServeExchange();
     ExchangeEnd ServeCommand(Exchange& exchange, bool answerB);
     void Chatter(const Exchange& exchange);
+    void Straggle(const Exchange& exchange);
+    // Waits `time` while what the program sends is lost in the noise; false when the line went.
+    bool DiscardFor(std::chrono::milliseconds time);
 
     DeviceLine& line_;
     DeviceStore& store_;

@@ -22,6 +22,10 @@ enum class FaultKind {
     Delay,          // wait `time` before answering the wake byte
     CutAfter,       // cut the line after the device has sent `count` more bytes
     Chatter,        // send `value` over and over for `time` instead of answering
+    // Send `count` bytes of `value` in runs of `run`, `time` apart, instead of answering, as the
+    // rest of an answer that the network or a modem pair delivers in pieces; with `thenCut` the
+    // line is cut after the last run, as a meter that drops off the call.
+    Straggle,
     GatewayEcho,    // the gateway echoes the request instead of answering it
     // In an archive transfer, block `count` counts the records from 0, the newest, and the
     // transfer's zero length after the last record is block `count` = the number of records.
@@ -34,6 +38,8 @@ struct Fault {
     uint8_t value = 0;
     size_t count = 0;
     std::chrono::milliseconds time{0};
+    size_t run = 1;
+    bool thenCut = false;
 
     static Fault None() { return {}; }
     static Fault WakeAnswer(uint8_t answer) { return {FaultKind::WakeAnswer, answer}; }
@@ -46,6 +52,9 @@ struct Fault {
     static Fault Delay(std::chrono::milliseconds time) { return {FaultKind::Delay, 0, 0, time}; }
     static Fault CutAfter(size_t count) { return {FaultKind::CutAfter, 0, count}; }
     static Fault Chatter(uint8_t value, std::chrono::milliseconds time) { return {FaultKind::Chatter, value, 0, time}; }
+    static Fault Straggle(uint8_t value, size_t count, size_t run, std::chrono::milliseconds gap, bool thenCut = false) {
+        return {FaultKind::Straggle, value, count, gap, run, thenCut};
+    }
     static Fault GatewayEcho() { return {FaultKind::GatewayEcho}; }
     static Fault StallBefore(size_t block) { return {FaultKind::StallBefore, 0, block}; }
     static Fault CorruptBlock(size_t block) { return {FaultKind::CorruptBlock, 0, block}; }

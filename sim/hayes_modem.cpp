@@ -224,13 +224,22 @@ void HayesModem::Dial(Connection& connection, const std::string& number) {
 void HayesModem::EndCall(Connection& connection, bool tellProgram) {
     if (connection.far >= 0) close(connection.far);
     connection.far = -1;
-    if (tellProgram && connection.online) Answer(connection, "NO CARRIER");
+    if (tellProgram && connection.online) TellCallEnded(connection);
     connection.online = connection.dataMode = false;
     {
         std::lock_guard<std::mutex> guard(lock_);
         inCall_ = false;
     }
     changed_.notify_all();
+}
+
+void HayesModem::TellCallEnded(Connection& connection) {
+    if (options_.messagePause.count() <= 0) {
+        Answer(connection, "NO CARRIER");
+        return;
+    }
+    connection.Send("\r\nNO CA");
+    if (!stop_.WaitFor(options_.messagePause)) connection.Send("RRIER\r\n");
 }
 
 void HayesModem::TakeRequests(Connection& connection) {

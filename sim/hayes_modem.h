@@ -52,6 +52,9 @@ struct HayesOptions {
     // Starts in data mode with nobody on the far end, as a modem that an earlier run left online:
     // it answers nothing until it is escaped.
     bool startOnline = false;
+    // Between the two halves of the "NO CARRIER" that ends a call: a modem whose message reaches
+    // the program in pieces, as through a USB adapter or a converter that holds bytes back.
+    std::chrono::milliseconds messagePause{0};
 };
 
 class HayesModem {
@@ -104,6 +107,7 @@ private:
     void Dial(Connection& connection, const std::string& number);
     void CheckEscape(Connection& connection);
     void EndCall(Connection& connection, bool tellProgram);
+    void TellCallEnded(Connection& connection);
     void TakeRequests(Connection& connection);
     void Answer(Connection& connection, const std::string& text);
     void Record(const std::string& command);

@@ -36,6 +36,7 @@ TEST_P(Faults, EachFaultSpoilsOneExchangeOnly) {
         {"short block", 0x08, sim::Fault::ShortData(2), {0x80, 0x05}, {0x08, 0x01, 0x05, 0x15, 0x06}},
         {"bad crc", 0xDD, sim::Fault::BadCrc(), kCheckedRead,
          {0xDD, 0x50, 0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x7B, 0xF5}},
+        {"straggling rest", 0x08, sim::Fault::Straggle(0x55, 5, 2, 20ms), kClockRead, {0x55, 0x55, 0x55, 0x55, 0x55}},
         {"no data ready", 0xDD, sim::Fault::WrongAck(0x51), kCheckedRead, {0xDD, 0x51}},
         {"short checked data", 0xDD, sim::Fault::ShortData(7), kCheckedRead,
          {0xDD, 0x50, 0x01, 0x03, 0x00, 0x00, 0x00, 0x01, 0x84}},
@@ -135,6 +136,18 @@ TEST(Faults, CutOnTcpClosesTheConnectionAndTheNextOneIsServed) {
     auto again = ProgramEnd::ConnectTcp(device.TcpPort());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->Exchange(kClockRead, 6), (Bytes{0x08, 0x01, 0x00, 0x30, 0x12, 0x42}));
+}
+
+TEST(Faults, StraggleLeavesItsGapsAndMayCutTheLineAfter) {
+    sim::Simulator device(Meter(0x08), Patience(300ms));
+    auto line = ProgramEnd::Start(device, Transport::Tcp);
+    ASSERT_TRUE(line);
+    device.Faults().Push(sim::Fault::Straggle(0x55, 6, 2, 60ms, true));
+    const auto sent = Clock::now();
+    line->Send({0x80, 0x02});
+    EXPECT_EQ(line->Receive(6), Bytes(6, 0x55));
+    EXPECT_GE(Clock::now() - sent, 2 * 60ms);
+    EXPECT_TRUE(line->PeerClosed(1s));
 }
 
 TEST(Faults, CutOnPtySilencesTheRestOfTheExchange) {

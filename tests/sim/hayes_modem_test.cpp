@@ -122,4 +122,19 @@ TEST(HayesModem, TellsOfAFarEndThatHangsUpAtALineStart) {
     EXPECT_EQ(Text(side.program->Receive(16, 2s)), "xy\r\nNO CARRIER\r\n");
 }
 
+TEST(HayesModem, MaySayItsNoCarrierInTwoPieces) {
+    sim::HayesOptions options = Options(false);
+    options.messagePause = 300ms;
+    ModemSide side(options, Transport::Pty);
+    LoopbackPeer farEnd = side.Call();
+    ASSERT_TRUE(farEnd.IsOpen());
+    const auto hungUp = std::chrono::steady_clock::now();
+    farEnd.Close();
+    EXPECT_EQ(Text(side.program->Receive(7, 2s)), "\r\nNO CA");
+    EXPECT_EQ(Text(side.program->Receive(1, 100ms)), "");
+    EXPECT_EQ(Text(side.program->Receive(7, 2s)), "RRIER\r\n");
+    EXPECT_GE(std::chrono::steady_clock::now() - hungUp, 300ms);
+    EXPECT_TRUE(side.modem.WaitIdle(1s));
+}
+
 }  // namespace
