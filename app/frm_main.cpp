@@ -513,11 +513,7 @@ bool TfrmMain::FormClose() {
     }
     auto* waitBox = new TDelayForm(this);
     waitBox->show();
-    if (CancelChildren() == ChildrenStep::GiveUp) {
-        waitBox->close();
-        KeepRunning();
-        return false;
-    }
+    CancelChildren();
     EndWorkers();
     CloseChildren();
     // A job started while the windows were closing was never told to stop.
@@ -537,27 +533,19 @@ bool TfrmMain::AnswerClosesAhead() {
     return true;
 }
 
-ChildrenStep TfrmMain::CancelChildren() {
-    // A window's person may refuse its close at any moment of the shutdown, also in a close
-    // that the window carries out later by itself.
-    bool keptByPerson = false;
-    QList<QMetaObject::Connection> refusals;
-    for (MyBaseForm* child : OpenChildren())
-        refusals.append(connect(child, &MyBaseForm::KeptOpenByPerson, this, [&keptByPerson] { keptByPerson = true; }));
+void TfrmMain::CancelChildren() {
     // Bounded as the wait for the workers is: a window whose work does not end in time is
-    // closed by force below, once its workers have been stopped.
+    // closed by force afterwards, once its workers have been stopped.
     const auto deadline = std::chrono::steady_clock::now() + shutdownRounds_ * shutdownRound_;
-    ChildrenStep step;
     for (;;) {
         const QList<MyBaseForm*> children = OpenChildren();
-        step = NextChildrenStep(!children.isEmpty(), keptByPerson, std::chrono::steady_clock::now() >= deadline);
-        if (step != ChildrenStep::AskNextToClose) break;
+        if (NextChildrenStep(!children.isEmpty(), std::chrono::steady_clock::now() >= deadline) !=
+            ChildrenStep::AskNextToClose)
+            return;
         // The one at the bottom of the stack first, as the desktop lists child windows.
         children.front()->CancelWork();
         ProcessMessagesFor(std::chrono::milliseconds(20));
     }
-    for (const QMetaObject::Connection& refusal : refusals) disconnect(refusal);
-    return step;
 }
 
 void TfrmMain::KeepRunning() {

@@ -108,9 +108,9 @@ private:
     bool FormClose();
     // Asks every window its own question of the close; false when the person keeps one open.
     bool AnswerClosesAhead();
-    // Asks the windows to stop their work and close, one after another, until none is left, a
-    // person keeps one, or the bound has passed; says which.
-    ChildrenStep CancelChildren();
+    // Asks the windows to stop their work and close, one after another, until none is left or
+    // the bound has passed.
+    void CancelChildren();
     // A shutdown given up: the program runs on with the windows still open.
     void KeepRunning();
     // Stops every line and tells every worker to end; ends the process when some do not.

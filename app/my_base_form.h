@@ -47,9 +47,6 @@ public:
 
 signals:
     void Closed(int result);
-    // The person refused the window's close (a question of its own answered "Отмена"): the
-    // window stays open with what it holds, and a shutdown that asked for its close gives up.
-    void KeptOpenByPerson();
 
 protected:
     struct MainWindowTag {};

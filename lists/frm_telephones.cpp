@@ -280,7 +280,6 @@ void TfrmTelephones::closeEvent(QCloseEvent* event) {
     }
     if (!closeAnswered_ && !AskToSave()) {
         event->ignore();
-        emit KeptOpenByPerson();
         return;
     }
     MyBaseForm::closeEvent(event);

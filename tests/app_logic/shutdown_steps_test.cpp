@@ -5,22 +5,19 @@
 namespace {
 
 struct StepCase {
-    bool windowsLeft, keptByPerson, boundPassed;
+    bool windowsLeft, boundPassed;
     ChildrenStep expected;
 };
 
-TEST(ShutdownSteps, APersonsRefusalEndsTheShutdownBeforeTheBoundClosesAnything) {
+TEST(ShutdownSteps, WindowsAreAskedUntilNoneIsLeftOrTheBoundHasPassed) {
     const StepCase cases[] = {
-        {false, false, false, ChildrenStep::AllClosed},
-        {false, true, true, ChildrenStep::AllClosed},  // the kept window closed after all
-        {true, false, false, ChildrenStep::AskNextToClose},
-        {true, false, true, ChildrenStep::CloseByForce},
-        {true, true, false, ChildrenStep::GiveUp},
-        {true, true, true, ChildrenStep::GiveUp},  // an answer that took past the bound still counts
+        {false, false, ChildrenStep::AllClosed},
+        {false, true, ChildrenStep::AllClosed},  // the last window closed just at the bound
+        {true, false, ChildrenStep::AskNextToClose},
+        {true, true, ChildrenStep::CloseByForce},
     };
     for (const StepCase& c : cases)
-        EXPECT_EQ(NextChildrenStep(c.windowsLeft, c.keptByPerson, c.boundPassed), c.expected)
-            << c.windowsLeft << c.keptByPerson << c.boundPassed;
+        EXPECT_EQ(NextChildrenStep(c.windowsLeft, c.boundPassed), c.expected) << c.windowsLeft << c.boundPassed;
 }
 
 }  // namespace
