@@ -72,7 +72,8 @@ public:
                       QApplication::activeWindow()),
           buttonsOnly_(request.buttons == platform::MessageButtons::YesNo) {
         setDefaultButton(BoxButton(request.defaultButton));
-        if (buttonsOnly_) setWindowFlag(Qt::WindowCloseButtonHint, false);
+        // The window manager offers only what the hints name once they are customised.
+        if (buttonsOnly_) setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     }
 
 protected:
