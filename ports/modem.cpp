@@ -137,9 +137,10 @@ void TModem::StopUsers() {
 // What is thrown away still passes the call-end watch: a "NO CARRIER" that arrives while the
 // line resynchronises ends the call as one met by a read does, or the call would end unseen and
 // the line would go on as connected. The purge goes on until the call has been quiet for its
-// quiet time, so that the rest of what the far end sent is not taken for the next answer, and a
-// call-end message that comes in pieces is not cut; a wait that brings nothing ends it, also
-// while the start of a message is held.
+// quiet time, so that the rest of what the far end sent is not taken for the next answer. A
+// purge that ends while the start of a message is held at a line start leaves those bytes and
+// the watch to the next read, which goes on matching where the purge stopped: the rest of a
+// message in pieces wider than the quiet time then ends the call rather than pass as data.
 void TModem::Purge() {
     if (line == nullptr) return;
     if (state.load() != kPortConnected) {
@@ -161,12 +162,15 @@ void TModem::Purge() {
             EndCallSeen();
             return;
         }
+        if (receipt == Receipt::Quiet) break;
         noConnectMatch_ = noCarrierMatch_ = 0;
         carrierLost_ = false;
-        if (receipt == Receipt::Quiet) break;
     }
-    holdCount_ = 0;
+    if (!MessageStartHeld()) holdCount_ = 0;
 }
+
+// Only a line start that matches one of the messages so far is held across a receive's end.
+bool TModem::MessageStartHeld() const { return noConnectMatch_ > 0 || noCarrierMatch_ > 0; }
 
 int TModem::PurgeQuietMs() const { return item.type == kModemOverTcp ? kTcpCallQuietMs : RS232::kAttemptMs; }
 
@@ -207,7 +211,9 @@ void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     int silence = 0;
     for (;;) {
         if (IsStopped()) return;
-        for (; holdCount_ > 0 && got < count; --holdCount_) buffer[got++] = holdBuffer_[holdPos_++];
+        // The start of a message a purge left held waits for its rest, as it would have here.
+        if (!MessageStartHeld())
+            for (; holdCount_ > 0 && got < count; --holdCount_) buffer[got++] = holdBuffer_[holdPos_++];
         if (got == count) return;
         holdPos_ = 0;
         if (DcdDropped()) return;

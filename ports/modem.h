@@ -91,6 +91,7 @@ private:
     void EndCallSeen();
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
+    bool MessageStartHeld() const;
     void StopUsers();
     // Breaks a dial off unless the call is connected; false when it is, and is to be hung up.
     bool BreakOffDial();

@@ -102,4 +102,39 @@ INSTANTIATE_TEST_SUITE_P(
                (std::get<1>(info.param) == ModemAttachment::Tcp ? "_tcp" : "_pty");
     });
 
+// The halves of the "NO CARRIER" come further apart than the purge's quiet time, as through a
+// converter or a network that holds the rest back: the purge falls quiet with "NO CA" held, and
+// the read after the resync must see the message whole, deliver nothing and end the call.
+class CallEndAcrossResyncTest : public testing::TestWithParam<std::chrono::milliseconds> {};
+
+TEST_P(CallEndAcrossResyncTest, TheNextReadSeesTheMessageWhole) {
+    sim::Simulator meter(ClockMeter());
+    sim::HayesOptions options = PiecemealModem();
+    options.messagePause = GetParam();
+    ModemCall call(meter, options, ModemAttachment::Tcp);
+    ASSERT_TRUE(call.Connected()) << meter.Error() << call.Modem().Error();
+    Port& line = *call.Line();
+    meter.Faults().Push(sim::Fault::Straggle(kNoise, 48, 4, 22ms, true));
+
+    unsigned moved = 0;
+    line.Write(&kWake, 1, moved);
+    uint8_t first = 0;
+    line.Read(&first, 1, moved);
+    ASSERT_EQ(moved, 1u);
+    ASSERT_EQ(first, kNoise);
+    line.Resync();
+
+    line.Write(&kWake, 1, moved);
+    uint8_t next = 0;
+    line.Read(&next, 1, moved);
+    EXPECT_EQ(moved, 0u) << "delivered " << int(next);
+    EXPECT_EQ(line.state.load(), kPortCallEnded);
+    EXPECT_TRUE(line.IsStopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modem, CallEndAcrossResyncTest, testing::Values(300ms, 1500ms),
+                         [](const testing::TestParamInfo<std::chrono::milliseconds>& info) {
+                             return "pieces_" + std::to_string(info.param.count()) + "ms_apart_tcp";
+                         });
+
 }  // namespace
