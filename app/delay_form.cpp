@@ -30,7 +30,16 @@ void TDelayForm::changeEvent(QEvent* event) {
         activateWindow();
 }
 
+void TDelayForm::Dismiss() {
+    dismissed_ = true;
+    close();
+}
+
 void TDelayForm::closeEvent(QCloseEvent* event) {
+    if (!dismissed_) {
+        event->ignore();
+        return;
+    }
     keepFocus_ = false;
     QWidget::closeEvent(event);
 }

@@ -511,14 +511,16 @@ bool TfrmMain::FormClose() {
         KeepRunning();
         return false;
     }
-    auto* waitBox = new TDelayForm(this);
+    // The box frees itself when it closes; whatever runs in the loops below must not leave
+    // this a dangling pointer.
+    const QPointer<TDelayForm> waitBox = new TDelayForm(this);
     waitBox->show();
     CancelChildren();
     EndWorkers();
     CloseChildren();
     // A job started while the windows were closing was never told to stop.
     if (platform::WorkerRegister::Global().Count() > 0) EndWorkers();
-    waitBox->close();
+    if (waitBox) waitBox->Dismiss();
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QWindow>
 #include <memory>
 
 #include "app/about_box.h"
@@ -259,14 +260,22 @@ TEST_F(MainWindowTest, AboutBoxOkTurnsItsOpenersLabelWhite) {
 
 namespace {
 
-TEST_F(MainWindowTest, TheWaitBoxSitsInTheMiddleOfItsOwnerAndFreesItselfOnClose) {
+// The person waits: a window manager's close does not take the box away, the shutdown's does.
+TEST_F(MainWindowTest, TheWaitBoxSitsInTheMiddleOfItsOwnerAndFreesItselfOnlyWhenDismissed) {
     QPointer<TDelayForm> box = new TDelayForm(main.get());
     box->show();
     const QPoint origin = main->mapToGlobal(QPoint(0, 0));
     EXPECT_EQ(box->size(), QSize(277, 81));
     EXPECT_EQ(box->pos(), origin + QPoint(774 / 2 - 277 / 2, 564 / 2 - 81 / 2));
     EXPECT_TRUE(box->KeepsFocus());
-    box->close();
+    ASSERT_NE(box->windowHandle(), nullptr);
+    EXPECT_FALSE(box->windowHandle()->close());
+    EXPECT_FALSE(box->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(box.isNull());
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(box->KeepsFocus());
+    box->Dismiss();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(box.isNull());
 }

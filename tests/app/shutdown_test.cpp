@@ -3,9 +3,13 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "app/caption_button.h"
@@ -16,6 +20,7 @@
 #include "platform/worker_register.h"
 #include "platform/worker_thread.h"
 #include "ports/port_manager.h"
+#include "support/event_loop_wait.h"
 #include "support/recording_ui_bridge.h"
 
 namespace {
@@ -23,15 +28,18 @@ namespace {
 using namespace std::chrono_literals;
 
 // A worker that, once told to terminate, still needs a while before it ends; a negative
-// while means it never ends.
+// while means it never ends. Told to terminate, it first has the window thread run
+// `whileAwaited`, if given: something that happens while the shutdown waits for it.
 class LateWorker final : public platform::WorkerThread {
 public:
-    LateWorker(std::chrono::milliseconds lateBy, std::atomic<bool>& ended) : lateBy_(lateBy), ended_(ended) {}
+    LateWorker(std::chrono::milliseconds lateBy, std::atomic<bool>& ended, std::function<void()> whileAwaited = {})
+        : lateBy_(lateBy), ended_(ended), whileAwaited_(std::move(whileAwaited)) {}
     ~LateWorker() override { ended_ = true; }
 
 protected:
     void Execute() override {
         while (!Terminated()) std::this_thread::sleep_for(1ms);
+        if (whileAwaited_) QMetaObject::invokeMethod(qApp, whileAwaited_, Qt::BlockingQueuedConnection);
         if (lateBy_ < 0ms) {
             for (;;) std::this_thread::sleep_for(1s);
         }
@@ -41,6 +49,7 @@ protected:
 private:
     std::chrono::milliseconds lateBy_;
     std::atomic<bool>& ended_;
+    std::function<void()> whileAwaited_;
 };
 
 class ShutdownTest : public ::testing::Test {
@@ -61,10 +70,14 @@ protected:
         child->ShowForm();
         return child;
     }
-    bool WaitBoxShown() const {
+    static TDelayForm* WaitBox() {
         for (QWidget* widget : QApplication::topLevelWidgets())
-            if (dynamic_cast<TDelayForm*>(widget)) return widget->isVisible();
-        return false;
+            if (auto* box = dynamic_cast<TDelayForm*>(widget)) return box;
+        return nullptr;
+    }
+    static bool WaitBoxShown() {
+        const TDelayForm* box = WaitBox();
+        return box && box->isVisible();
     }
 
     QTemporaryDir folder;
@@ -131,6 +144,39 @@ TEST_F(ShutdownTest, ChildrenAreCancelledOneByOneAndALateWorkerIsWaitedFor) {
     EXPECT_TRUE(main->OpenChildren().isEmpty());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(WaitBoxShown());
+}
+
+// The person waits: a window manager's close (alt+F4) that reaches "ЖДИТЕ..." while the shutdown
+// waits for a worker leaves the box where it is, and the shutdown, which takes the box away at
+// its end, never touches one that could have been freed.
+TEST_F(ShutdownTest, TheWaitBoxTakesNoCloseFromOutsideWhileTheShutdownWaits) {
+    OpenChild(0);
+    bool closeSent = false;
+    bool boxStayed = false;
+    std::atomic<bool> ended{false};
+    // The worker's end takes a while (a modem's hang-up), so the shutdown lets events through
+    // after the close has come.
+    auto* worker = new LateWorker(150ms, ended, [&] {
+        TDelayForm* box = WaitBox();
+        if (!box || !box->windowHandle()) return;
+        closeSent = true;
+        box->windowHandle()->close();
+        boxStayed = WaitBoxShown();
+    });
+    ASSERT_TRUE(worker->Start());
+    bridge.Answer(platform::MessageResult::Yes);
+
+    // Closed from the event loop, as the person closes it: what a close frees inside the loops
+    // below is then freed before the shutdown ends.
+    std::optional<bool> closed;
+    QTimer::singleShot(0, main.get(), [&] { closed = main->close(); });
+    ASSERT_TRUE(WaitFor([&] { return closed.has_value(); }));
+    EXPECT_TRUE(*closed);
+    EXPECT_TRUE(closeSent) << "the box was not there while the shutdown waited";
+    EXPECT_TRUE(boxStayed);
+    EXPECT_TRUE(ended);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(WaitBox(), nullptr) << "the shutdown took the box away at its end";
 }
 
 TEST_F(ShutdownTest, AWindowThatNeverStopsIsClosedAtTheBoundAndNothingNewStartsMeanwhile) {
