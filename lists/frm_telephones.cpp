@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/cur_data.h"
 #include "app/nested_events.h"
@@ -35,6 +36,20 @@ QString FieldText(const FieldList& entry, size_t index) {
 }
 
 }  // namespace
+
+// One of this window's handlers that lets events through: the program's close waits for it, and
+// so does a close of this very window, which would otherwise free it under the handler.
+class TfrmTelephones::OwnLoop {
+public:
+    explicit OwnLoop(TfrmTelephones& window) : window_(window) { ++window_.ownLoops_; }
+    ~OwnLoop() { --window_.ownLoops_; }
+    OwnLoop(const OwnLoop&) = delete;
+    OwnLoop& operator=(const OwnLoop&) = delete;
+
+private:
+    TfrmTelephones& window_;
+    nested_events::HandlerScope handler_;
+};
 
 TfrmTelephones::TfrmTelephones(MyBaseForm* parentForm, int mode) : MyBaseForm(parentForm) {
     setWindowTitle(QString::fromUtf8(CaptionOf(mode)));
@@ -195,16 +210,30 @@ bool TfrmTelephones::EditEntry(FieldList& entry, bool isNew) {
 }
 
 void TfrmTelephones::Apply(const std::function<void()>& action) {
-    // An action may open an editor or ask a question; the program's close waits for it.
-    nested_events::HandlerScope handler;
-    std::vector<bool> selected;
-    for (int row = 0; row < PhonesCheckList->topLevelItemCount(); ++row)
-        selected.push_back(PhonesCheckList->topLevelItem(row)->isSelected());
-    list_->SetSelected(selected);
-    list_->SetCurrent(PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem()));
-    action();
-    Repaint();
-    PhonesCheckList->setFocus();
+    // An action may open an editor or ask a question.
+    RunHandler([&] {
+        std::vector<bool> selected;
+        for (int row = 0; row < PhonesCheckList->topLevelItemCount(); ++row)
+            selected.push_back(PhonesCheckList->topLevelItem(row)->isSelected());
+        list_->SetSelected(selected);
+        list_->SetCurrent(PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem()));
+        action();
+        Repaint();
+        PhonesCheckList->setFocus();
+    });
+}
+
+void TfrmTelephones::RunHandler(const std::function<void()>& handler) {
+    {
+        OwnLoop loop(*this);
+        handler();
+    }
+    CloseIfWaiting();
+}
+
+void TfrmTelephones::CloseIfWaiting() {
+    if (ownLoops_ > 0 || !std::exchange(closeWaiting_, false)) return;
+    QTimer::singleShot(0, this, [this] { CloseForm(); });
 }
 
 void TfrmTelephones::Repaint() {
@@ -242,22 +271,27 @@ void TfrmTelephones::OpenCurData(const std::vector<FieldList>& devices) {
 // The list takes the keyboard back only when no window opened: focusing it would raise this
 // window over the current-values window just opened, and the person would see nothing happen.
 void TfrmTelephones::CurrentClick() {
-    const int row = PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem());
-    if (row >= 0) OpenCurData({list_->Rows()[row].entry});
-    else PhonesCheckList->setFocus();
+    RunHandler([this] {
+        const int row = PhonesCheckList->indexOfTopLevelItem(PhonesCheckList->currentItem());
+        if (row >= 0) OpenCurData({list_->Rows()[row].entry});
+        else PhonesCheckList->setFocus();
+    });
 }
 
 void TfrmTelephones::AllClick() {
     if (list_->Rows().empty()) return;
-    if (const auto devices = list_->CheckedEntries()) OpenCurData(*devices);
-    else PhonesCheckList->setFocus();
+    RunHandler([this] {
+        if (const auto devices = list_->CheckedEntries()) OpenCurData(*devices);
+        else PhonesCheckList->setFocus();
+    });
 }
 
 void TfrmTelephones::ChildClosed(MyBaseForm* child, int) {
     if (child == curDataWindow_) curDataWindow_ = nullptr;
     curDataWindows_.removeIf([child](const QPointer<TCurData>& window) { return !window || window == child; });
     // A close that waited for the last of them goes on, from the event loop.
-    if (closeWhenCurDataGone_ && curDataWindows_.isEmpty()) QTimer::singleShot(0, this, [this] { CloseForm(); });
+    if (curDataWindows_.isEmpty() && std::exchange(closeWhenCurDataGone_, false))
+        QTimer::singleShot(0, this, [this] { CloseForm(); });
 }
 
 void TfrmTelephones::CancelWork() { CloseForm(); }
@@ -273,12 +307,20 @@ bool TfrmTelephones::CloseCurDataWindows() {
 }
 
 void TfrmTelephones::closeEvent(QCloseEvent* event) {
+    if (ownLoops_ > 0) {
+        closeWaiting_ = true;
+        event->ignore();
+        return;
+    }
     closeWhenCurDataGone_ = !CloseCurDataWindows();
     if (closeWhenCurDataGone_) {
         event->ignore();
         return;
     }
-    if (!closeAnswered_ && !AskToSave()) {
+    const bool keep = !closeAnswered_ && !AskToSave();
+    // A close that came while the question was open is this one, answered.
+    closeWaiting_ = false;
+    if (keep) {
         event->ignore();
         return;
     }
@@ -286,10 +328,14 @@ void TfrmTelephones::closeEvent(QCloseEvent* event) {
 }
 
 bool TfrmTelephones::AnswerCloseAhead() {
-    if (!AskToSave()) return false;
+    const bool answered = AskToSave();
+    const bool closeCame = std::exchange(closeWaiting_, false);
+    if (!answered) return false;
     closeAnswered_ = true;
     // A change made after the answer would be saved or dropped against it.
     setEnabled(false);
+    // The window's own close that came while the question was open goes ahead with the answer.
+    if (closeCame) CloseForm();
     return true;
 }
 
@@ -299,7 +345,8 @@ void TfrmTelephones::ForgetCloseAnswer() {
 }
 
 bool TfrmTelephones::AskToSave() {
-    // The program's close asked while the question is open waits for the answer.
-    nested_events::HandlerScope handler;
+    // The program's close, and this window's own, asked while the question is open wait for the
+    // answer.
+    OwnLoop loop(*this);
     return list_->MayClose();
 }

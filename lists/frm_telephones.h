@@ -64,12 +64,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    class OwnLoop;
+
     void BuildControls();
     void BuildPopup();
     void ShowModeControls(int mode);
     bool EditEntry(FieldList& entry, bool isNew);
     // Hands the view's focus and selection to the list, runs the action, shows the rows anew.
     void Apply(const std::function<void()>& action);
+    // Runs a handler that may ask a question or open an editor, then hands on a close of this
+    // window that came meanwhile.
+    void RunHandler(const std::function<void()>& handler);
+    void CloseIfWaiting();
     void Repaint();
     void PhonesCheckListClickCheck(int row, bool checkedNow);
     void OpenCurData(const std::vector<FieldList>& devices);
@@ -90,4 +96,9 @@ private:
     bool closeWhenCurDataGone_ = false;
     // The save question was answered ahead of the program's close; its close asks no more.
     bool closeAnswered_ = false;
+    // This window's own handlers that let events through (a question, an editor) on the stack.
+    // A close that reaches the window meanwhile asks nothing and frees nothing: it waits for
+    // them and is then carried out as their answer says.
+    int ownLoops_ = 0;
+    bool closeWaiting_ = false;
 };

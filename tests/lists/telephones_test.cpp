@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <ostream>
+#include <utility>
 
 #include "app/caption_button.h"
 #include "app/cur_data.h"
@@ -467,6 +469,99 @@ TEST_F(TelephonesTest, TheProgramsCloseWhileTheListWaitsForItsCurrentValuesEnds)
     EXPECT_TRUE(values.isNull() || values->IsClosed());
     EXPECT_EQ(platform::WorkerRegister::Global().Count(), 0);
 }
+
+// Tells that a close reached a window, before the window itself sees it.
+class CloseSeen final : public QObject {
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Close) seen = true;
+        return false;
+    }
+};
+
+// The list waits for its polling current-values window when the program is closed, and its save
+// question is asked ahead. The current-values window ends while the question is open: the
+// list's waiting close asks nothing and frees nothing there, and is carried out after the
+// answer, as the answer says. One question, and the list alive until its answer is acted on.
+struct CloseAnswer {
+    const char* name;
+    platform::MessageResult answer;
+    bool listChangeSaved;
+    bool programCloses;
+};
+
+void PrintTo(const CloseAnswer& answer, std::ostream* out) { *out << answer.name; }
+
+class ListClosingUnderItsQuestionTest : public TelephonesTest, public testing::WithParamInterface<CloseAnswer> {};
+
+TEST_P(ListClosingUnderItsQuestionTest, TheWaitingCloseFollowsTheAnswer) {
+    HangWatchdog watchdog(std::chrono::seconds(120));
+    main->SetShutdownWait(10, std::chrono::milliseconds(100));
+    sim::Simulator device(CurrentValuesMeter("1"), Patience());
+    ASSERT_TRUE(device.StartTcp()) << device.Error();
+    device.Faults().Push(sim::Fault::Delay(std::chrono::seconds(2)), 1);
+    const Fields entry{"TCP_IP", "127.0.0.1:" + std::to_string(device.TcpPort()), "Узел", "0", "1", "Не важно", "0",
+                       "24", "Кернум", "Общая"};
+    ASSERT_TRUE(Options->WriteList("CurDataList", {entry}));
+    const QPointer<TfrmTelephones> list = Open(kCurDataListMode);
+    ASSERT_FALSE(list.isNull());
+    list->PhonesCheckList->setCurrentItem(list->PhonesCheckList->topLevelItem(0));
+    list->Current->click();
+    const QPointer<TCurData> values = list->CurDataWindow();
+    ASSERT_TRUE(WaitFor([&] { return values && values->Cycle().PollRunning(); }));
+    list->OffAllButton->click();
+    list->Exit->click();
+    ASSERT_FALSE(list->IsClosed()) << "closed under a poll that still runs";
+
+    CloseSeen closeSeen;
+    list->installEventFilter(&closeSeen);
+    bool questionSeen = false;
+    bool closeReachedTheQuestion = false;
+    bridge.WhileOpen([&](const platform::MessageBoxRequest& request) {
+        if (request.text != kSaveQuestion || std::exchange(questionSeen, true)) return;
+        // The poll ends, its window closes, and the list's waiting close comes, all inside the
+        // open question.
+        closeSeen.seen = false;
+        closeReachedTheQuestion = WaitFor([&] { return closeSeen.seen; });
+    });
+    const CloseAnswer& answer = GetParam();
+    bridge.Answer({platform::MessageResult::Yes, answer.answer});
+    bool closeReturned = false;
+    QTimer::singleShot(0, main.get(), [&] {
+        main->close();
+        closeReturned = true;
+    });
+    ASSERT_TRUE(WaitFor([&] { return closeReturned; }, std::chrono::seconds(60))) << "the close never came back";
+    bridge.WhileOpen(nullptr);
+    EXPECT_TRUE(closeReachedTheQuestion);
+    EXPECT_EQ(bridge.Texts(), (std::vector<std::string>{kShutdownQuestion, kSaveQuestion}))
+        << "the question was asked again over itself";
+    EXPECT_TRUE(!values || values->IsClosed());
+    EXPECT_EQ(main->isVisible(), !answer.programCloses);
+    Fields saved = entry;
+    if (answer.listChangeSaved) saved[4] = "0";
+    EXPECT_EQ(Saved("CurDataList"), EntryList{saved});
+    if (answer.programCloses) {
+        EXPECT_TRUE(!list || list->IsClosed());
+    } else {
+        // "Отмена" keeps the list, its change, and the person's hand on it.
+        ASSERT_FALSE(list.isNull());
+        EXPECT_FALSE(list->IsClosed());
+        EXPECT_TRUE(list->isEnabled());
+        EXPECT_TRUE(list->List().Modified());
+        EXPECT_EQ(main->OpenChildren(), (QList<MyBaseForm*>{list.data()}));
+    }
+    EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(std::chrono::seconds(10)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ListClosingUnderItsQuestionTest,
+                         testing::Values(CloseAnswer{"Yes", platform::MessageResult::Yes, true, true},
+                                         CloseAnswer{"No", platform::MessageResult::No, false, true},
+                                         CloseAnswer{"Cancel", platform::MessageResult::Cancel, false, false}),
+                         [](const testing::TestParamInfo<CloseAnswer>& info) { return std::string(info.param.name); });
 
 TEST_F(TelephonesTest, ClosingMidPollStopsAndWaitsForEveryCurrentValuesWindow) {
     // Two meters that are slow to answer, so that both windows are inside a poll at the close.
