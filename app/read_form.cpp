@@ -372,11 +372,18 @@ bool TRead::AcceptGateNumber() {
     const GateNumberCheck check = CheckGateNumberText(GateNumberEdit->text().toStdString());
     switch (check.outcome) {
         case GateNumberCheck::Outcome::Unchanged: return true;
-        case GateNumberCheck::Outcome::Refused:
-            platform::ShowMessage(GateNumberRefusedText(GateNumberEdit->text().toStdString(), listedGateField_),
-                                  kInputErrorCaption, platform::MessageIcon::Error);
-            GateNumberEdit->setFocus();
+        case GateNumberCheck::Outcome::Refused: {
+            // The box lets events through: a close that waited for a job or the current values
+            // would otherwise be carried out inside it and free the window under this handler.
+            {
+                BusyGuard busy(busy_);
+                platform::ShowMessage(GateNumberRefusedText(GateNumberEdit->text().toStdString(), listedGateField_),
+                                      kInputErrorCaption, platform::MessageIcon::Error);
+                GateNumberEdit->setFocus();
+            }
+            CloseIfRequested();
             return false;
+        }
         case GateNumberCheck::Outcome::Accepted:
             GateNumber = check.value;
             GateNumberEdit->setText(Text(check.text));

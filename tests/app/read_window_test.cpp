@@ -7,6 +7,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <map>
+#include <optional>
 
 #include "e2e/day_samples.h"
 #include "e2e/hour_samples.h"
@@ -28,6 +30,9 @@
 #include "sim/archiver_stream.h"
 #include "sim/journal_records.h"
 #include "sim/meter_catalog.h"
+#include "support/current_values_meter.h"
+#include "support/event_loop_wait.h"
+#include "support/loopback_peer.h"
 #include "support/pty_pair.h"
 #include "support/recording_ui_bridge.h"
 #include "support/simulator_patience.h"
@@ -153,6 +158,87 @@ TEST_F(ReadWindowStops, ClosingDuringAReadingWaitsForTheJobsEnd) {
     EXPECT_TRUE(WaitUntil([&] { return Gone(guard); })) << "the job's end closes the window";
     EXPECT_TRUE(platform::WorkerRegister::Global().WaitEmpty(10s));
 }
+
+// A close of the window that waits, and the work it waits for ends while the box refusing the
+// gateway field is open: the close comes once the box is answered, not inside it, where the
+// window would be freed under the handler that opened the box.
+enum class WaitedWork { ReadingLeftByFocus, CurrentValuesThenReadPress };
+
+class RefusalDuringAWaitingClose : public ReadWindowStops, public testing::WithParamInterface<WaitedWork> {};
+
+TEST_P(RefusalDuringAWaitingClose, TheCloseComesAfterTheBox) {
+    const char* const refusal = "Вы ввели неправильное число. Должно быть от 1 до 255";
+    const bool reading = GetParam() == WaitedWork::ReadingLeftByFocus;
+    std::optional<LoopbackListener> unanswered;
+    std::optional<sim::Simulator> device;
+    TRead* window = Open(2);
+    if (reading) {
+        // The reading's connect hangs, so its line is not connected when "Отмена" comes.
+        unanswered.emplace(0);
+        unanswered->FillBacklog();
+        window->DialNumber->setCurrentText(QString::fromStdString(unanswered->ConnectString()));
+        window->ReadAllButton->click();
+        ASSERT_TRUE(window->Reader);
+        ASSERT_TRUE(WaitUntil([&] { return MemoHas(window, "Устанавливаем канал связи"); })) << Memo(window);
+    } else {
+        device.emplace(CurrentValuesMeter("7"), Patience());
+        ASSERT_TRUE(device->StartTcp());
+        device->Faults().Push(sim::Fault::Delay(2s), 1);
+        window->DialNumber->setCurrentText(QString::fromStdString("127.0.0.1:" + std::to_string(device->TcpPort())));
+        window->ClearButton->click();
+        QPointer<TCurData> values = window->CurDataForm.data();
+        ASSERT_TRUE(values);
+        ASSERT_TRUE(WaitUntil([&] { return values && values->Cycle().PollRunning(); }));
+    }
+    QPointer<TRead> guard(window);
+    window->GateNumberEdit->setText("abc");
+
+    bool closedInsideTheBox = false;
+    // The hook holds this test's locals; a box opened after the test (the field still refused
+    // when the main window goes) must not reach them.
+    struct HookScope {
+        QtRecordingBridge& bridge;
+        ~HookScope() { bridge.WhileOpen(nullptr); }
+    } hookScope{bridge};
+    bridge.WhileOpen([&](const platform::MessageBoxRequest& request) {
+        if (request.text != refusal) return;
+        // The modal box lets events through until the work has ended and what its end queued
+        // has run: the close's turn of the loop, then the turn that frees a closed window.
+        EXPECT_TRUE(WaitFor([&] {
+            return guard.isNull() || (!guard->Reader && !guard->CurDataForm &&
+                                      platform::WorkerRegister::Global().Count() == 0);
+        }));
+        for (int turn = 0; turn < 2; ++turn) {
+            bool ran = false;
+            QTimer::singleShot(0, main.get(), [&ran] { ran = true; });
+            EXPECT_TRUE(WaitFor([&] { return ran; }));
+        }
+        closedInsideTheBox = Gone(guard);
+    });
+
+    // "Отмена" asks the close; it waits for the reading or the current values.
+    window->Exit->click();
+    ASSERT_TRUE(window->CloseRequested);
+    if (reading) {
+        // The field loses the focus to whatever window takes the activation next.
+        QFocusEvent focusOut(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+        QCoreApplication::sendEvent(window->GateNumberEdit, &focusOut);
+    } else {
+        window->ReadAllButton->click();
+    }
+    ASSERT_EQ(bridge.Texts(), std::vector<std::string>{refusal});
+    EXPECT_FALSE(closedInsideTheBox);
+    ASSERT_FALSE(guard.isNull());
+    EXPECT_EQ(window->Reader, nullptr) << "a refused number starts no reading";
+    EXPECT_TRUE(WaitUntil([&] { return Gone(guard); })) << "the close asked meanwhile was lost";
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, RefusalDuringAWaitingClose,
+                         testing::Values(WaitedWork::ReadingLeftByFocus, WaitedWork::CurrentValuesThenReadPress),
+                         [](const auto& info) {
+                             return info.param == WaitedWork::ReadingLeftByFocus ? "ReadingLeftByFocus"
+                                                                                  : "CurrentValuesThenReadPress";
+                         });
 
 TEST_F(ReadWindowStops, AnAddressNobodyListensOnEndsWithTheLinesFailure) {
     TRead* window = Open(2);
