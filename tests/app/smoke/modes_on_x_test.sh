@@ -214,6 +214,25 @@ case_2_close_while_breaking_off() {
   expect_exit_code 0 400
 }
 
+# Mode 2, the program closed with "Да" while a modem call is up: the wait box "ЖДИТЕ..." shows
+# while the call is hung up (the escape with its guard time and "ATH0", about 2 s), and a window
+# manager's close sent to the box then is not taken; the program ends as usual. The box has no
+# title of its own, so it carries the main window's and is told from it by its size.
+case_2_close_wait_box_during_hang_up() {
+  start_modem_pool
+  run_program /2
+  wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
+  type_number 5551234
+  dial
+  wait_for 400 reading_enabled read_all || fail "the modem did not connect"
+  ask_main_window_to_close || fail "no main window"
+  wait_for 300 has_window "Завершение программы" || fail "no question"
+  keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away"
+  "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 277x81 || fail "no wait box"
+  tcp_line_up "$modem_port" || fail "the call was hung up before the box was asked to close"
+  expect_exit_code 0 300
+}
+
 # Mode 7 reads the number of the command line and ends with exit code 0 after a good reading.
 case_7_connect() {
   start_modem_pool

@@ -1,9 +1,11 @@
 // Test tool: waits until a window with the given title is on an X display and asks it to
 // close the way a window manager does (WM_DELETE_WINDOW), or with "destroy" destroys it outright
 // as the X server does when a window is forced away. Exit code 0 when the request was sent, 1
-// when no such window appeared in time, 2 on a usage or display error.
+// when no such window appeared in time, 2 on a usage or display error. A size picks one window of
+// several with the same title: Qt gives a window without a title of its own the application's
+// name, so the program's wait box carries the main window's title and differs only in size.
 //
-//   lorvenix_x11_window TITLE TIMEOUT_MS [destroy]
+//   lorvenix_x11_window TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy]
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -34,8 +36,20 @@ std::string WindowTitle(Display* display, Window window) {
     return title;
 }
 
-// A viewable window with the title, searched through the whole tree; None when there is none.
-Window FindWindow(Display* display, Window parent, const std::string& title) {
+// The size a window must have; 0 by 0 takes any.
+struct Size {
+    unsigned width = 0, height = 0;
+};
+
+bool Fits(const XWindowAttributes& attributes, Size size) {
+    return size.width == 0 ||
+           (static_cast<unsigned>(attributes.width) == size.width &&
+            static_cast<unsigned>(attributes.height) == size.height);
+}
+
+// A viewable window with the title and size, searched through the whole tree; None when there is
+// none.
+Window FindWindow(Display* display, Window parent, const std::string& title, Size size) {
     Window root, parentOfParent, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, parent, &root, &parentOfParent, &children, &count)) return None;
@@ -43,10 +57,10 @@ Window FindWindow(Display* display, Window parent, const std::string& title) {
     for (unsigned int i = 0; i < count && found == None; ++i) {
         XWindowAttributes attributes;
         if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-            WindowTitle(display, children[i]) == title)
+            Fits(attributes, size) && WindowTitle(display, children[i]) == title)
             found = children[i];
         else
-            found = FindWindow(display, children[i], title);
+            found = FindWindow(display, children[i], title, size);
     }
     if (children) XFree(children);
     return found;
@@ -67,9 +81,20 @@ void AskToClose(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool destroy = argc == 4 && std::string(argv[3]) == "destroy";
-    if (argc != 3 && !destroy) {
-        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS [destroy]\n", argv[0]);
+    bool destroy = false;
+    Size size;
+    bool usable = argc >= 3 && argc <= 5;
+    for (int i = 3; usable && i < argc; ++i) {
+        const std::string option = argv[i];
+        char rest = 0;
+        if (option == "destroy" && !destroy)
+            destroy = true;
+        else if (size.width != 0 || std::sscanf(argv[i], "%ux%u%c", &size.width, &size.height, &rest) != 2 ||
+                 size.width == 0 || size.height == 0)
+            usable = false;
+    }
+    if (!usable) {
+        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -80,7 +105,7 @@ int main(int argc, char** argv) {
     const std::string title = argv[1];
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(std::atol(argv[2]));
     Window window = None;
-    while ((window = FindWindow(display, DefaultRootWindow(display), title)) == None &&
+    while ((window = FindWindow(display, DefaultRootWindow(display), title, size)) == None &&
            std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (window == None) {
