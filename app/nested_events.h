@@ -21,6 +21,20 @@ public:
     HandlerScope& operator=(const HandlerScope&) = delete;
 };
 
+// A handler of one window that lets events through: counted for that window too, so that a
+// close of the window arriving meanwhile waits for it instead of freeing the window under it.
+class BusyGuard {
+public:
+    explicit BusyGuard(int& count) : count_(count) { ++count_; }
+    ~BusyGuard() { --count_; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    int& count_;
+    HandlerScope handler_;
+};
+
 // Processes the pending events, counted as a handler's nested loop.
 void ProcessPending();
 // Whether a handler is running just now (letting events through, or about to).

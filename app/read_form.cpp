@@ -71,21 +71,6 @@ void AddItems(QComboBox* box, const HistoryItems& items) {
     for (const HistoryItem& item : items) box->addItem(Text(item.text), item.operatorIndex);
 }
 
-// Keeps a count of the window's handlers that let events through, so a close of the window
-// arriving meanwhile waits; and counts the handler for the program too, so that the program's
-// close waits for it as well, its message boxes included.
-class BusyGuard {
-public:
-    explicit BusyGuard(int& count) : count_(count) { ++count_; }
-    ~BusyGuard() { --count_; }
-    BusyGuard(const BusyGuard&) = delete;
-    BusyGuard& operator=(const BusyGuard&) = delete;
-
-private:
-    int& count_;
-    nested_events::HandlerScope handler_;
-};
-
 QLineEdit* ReadOnlyEdit(QWidget* parent, const QRect& geometry) {
     auto* edit = new QLineEdit(parent);
     edit->setReadOnly(true);
@@ -376,7 +361,7 @@ bool TRead::AcceptGateNumber() {
             // The box lets events through: a close that waited for a job or the current values
             // would otherwise be carried out inside it and free the window under this handler.
             {
-                BusyGuard busy(busy_);
+                nested_events::BusyGuard busy(busy_);
                 platform::ShowMessage(GateNumberRefusedText(GateNumberEdit->text().toStdString(), listedGateField_),
                                       kInputErrorCaption, platform::MessageIcon::Error);
                 GateNumberEdit->setFocus();
@@ -405,7 +390,7 @@ void TRead::StartReading(bool readAll) {
     if (Reader || busy_) return;
     // Each press reads the field again: a refused number must not be read as the last good one.
     if (!AcceptGateNumber()) return;
-    BusyGuard busy(busy_);
+    nested_events::BusyGuard busy(busy_);
     if (Channel) Channel->Resume();
     ClearResultFields();
     MessagesMemo->clear();
@@ -550,7 +535,7 @@ void TRead::AddProgressLine(int code) {
 
 void TRead::ReaderProgress(int, int code) {
     if (!Reader) return;
-    BusyGuard busy(busy_);
+    nested_events::BusyGuard busy(busy_);
     outcome_.Code(code);
     if (code == kStatusNumberReceived) ClearResultFields();
     for (const ResultFieldSource& source : FieldsFilledBy(code))
@@ -601,7 +586,7 @@ void TRead::EndOfJob() {
 void TRead::DialButtonClick() {
     if (ConnectType != kKindModem || busy_) return;
     {
-        BusyGuard busy(busy_);
+        nested_events::BusyGuard busy(busy_);
         DialOrHangUp();
     }
     CloseIfRequested();
@@ -762,7 +747,7 @@ void TRead::DialNumberSelect() {
 void TRead::ClearButtonClick() {
     if (busy_ || Reader) return;
     {
-        BusyGuard busy(busy_);
+        nested_events::BusyGuard busy(busy_);
         if (ConnectType == kKindArchiver)
             ClearArchiver();
         else

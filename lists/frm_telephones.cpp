@@ -37,20 +37,6 @@ QString FieldText(const FieldList& entry, size_t index) {
 
 }  // namespace
 
-// One of this window's handlers that lets events through: the program's close waits for it, and
-// so does a close of this very window, which would otherwise free it under the handler.
-class TfrmTelephones::OwnLoop {
-public:
-    explicit OwnLoop(TfrmTelephones& window) : window_(window) { ++window_.ownLoops_; }
-    ~OwnLoop() { --window_.ownLoops_; }
-    OwnLoop(const OwnLoop&) = delete;
-    OwnLoop& operator=(const OwnLoop&) = delete;
-
-private:
-    TfrmTelephones& window_;
-    nested_events::HandlerScope handler_;
-};
-
 TfrmTelephones::TfrmTelephones(MyBaseForm* parentForm, int mode) : MyBaseForm(parentForm) {
     setWindowTitle(QString::fromUtf8(CaptionOf(mode)));
     BuildControls();
@@ -225,14 +211,14 @@ void TfrmTelephones::Apply(const std::function<void()>& action) {
 
 void TfrmTelephones::RunHandler(const std::function<void()>& handler) {
     {
-        OwnLoop loop(*this);
+        nested_events::BusyGuard busy(busy_);
         handler();
     }
     CloseIfWaiting();
 }
 
 void TfrmTelephones::CloseIfWaiting() {
-    if (ownLoops_ > 0 || !std::exchange(closeWaiting_, false)) return;
+    if (busy_ > 0 || !std::exchange(closeWaiting_, false)) return;
     QTimer::singleShot(0, this, [this] { CloseForm(); });
 }
 
@@ -307,7 +293,7 @@ bool TfrmTelephones::CloseCurDataWindows() {
 }
 
 void TfrmTelephones::closeEvent(QCloseEvent* event) {
-    if (ownLoops_ > 0) {
+    if (busy_ > 0) {
         closeWaiting_ = true;
         event->ignore();
         return;
@@ -347,6 +333,6 @@ void TfrmTelephones::ForgetCloseAnswer() {
 bool TfrmTelephones::AskToSave() {
     // The program's close, and this window's own, asked while the question is open wait for the
     // answer.
-    OwnLoop loop(*this);
+    nested_events::BusyGuard busy(busy_);
     return list_->MayClose();
 }

@@ -64,8 +64,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    class OwnLoop;
-
     void BuildControls();
     void BuildPopup();
     void ShowModeControls(int mode);
@@ -99,6 +97,6 @@ private:
     // This window's own handlers that let events through (a question, an editor) on the stack.
     // A close that reaches the window meanwhile asks nothing and frees nothing: it waits for
     // them and is then carried out as their answer says.
-    int ownLoops_ = 0;
+    int busy_ = 0;
     bool closeWaiting_ = false;
 };
