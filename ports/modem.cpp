@@ -169,7 +169,7 @@ void TModem::Purge() {
     if (!MessageStartHeld()) holdCount_ = 0;
 }
 
-// Only a line start that matches one of the messages so far is held across a receive's end.
+// The bytes since a line start match one of the messages so far: they are held, not delivered.
 bool TModem::MessageStartHeld() const { return noConnectMatch_ > 0 || noCarrierMatch_ > 0; }
 
 int TModem::PurgeQuietMs() const { return item.type == kModemOverTcp ? kTcpCallQuietMs : RS232::kAttemptMs; }
@@ -267,7 +267,7 @@ TModem::Receipt TModem::ReceiveAndMatch(int& silence, int byteWaitMs) {
         if (!atLineStart_) return Receipt::Deliverable;
         AdvanceMatch(noConnectMatch_, kNoConnect, byte);
         AdvanceMatch(noCarrierMatch_, kNoCarrier, byte);
-        if (noConnectMatch_ > 0 || noCarrierMatch_ > 0) continue;
+        if (MessageStartHeld()) continue;
         atLineStart_ = false;
         return Receipt::Deliverable;
     }
