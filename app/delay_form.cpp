@@ -1,7 +1,9 @@
 #include "app/delay_form.h"
 
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TDelayForm::TDelayForm(QWidget* owner)
@@ -28,6 +30,22 @@ void TDelayForm::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && keepFocus_ && isVisible() && !isActiveWindow())
         activateWindow();
+}
+
+void TDelayForm::ShowDrawn(std::chrono::milliseconds limit) {
+    show();
+    if (drawn_) return;
+    QEventLoop loop;
+    waitingToBeDrawn_ = &loop;
+    QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TDelayForm::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    drawn_ = true;
+    // The loop ends once the whole box, its text too, has been painted and put on the screen.
+    if (waitingToBeDrawn_) waitingToBeDrawn_->quit();
 }
 
 void TDelayForm::Dismiss() {

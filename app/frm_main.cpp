@@ -57,6 +57,8 @@ const QColor kNavy(0, 0, 128);
 const QColor kButtonPanelColour(128, 128, 255);
 const QColor kOptionsPanelColour(96, 96, 255);
 const char* const kCommandLineCaption = "ОШИБКА КОМАНДНОЙ СТРОКИ";
+// A display that does not draw the wait box within this time does not hold the shutdown up.
+constexpr std::chrono::milliseconds kWaitBoxDrawLimit{500};
 
 void ProcessMessages() { QCoreApplication::processEvents(); }
 
@@ -514,7 +516,7 @@ bool TfrmMain::FormClose() {
     // The box frees itself when it closes; whatever runs in the loops below must not leave
     // this a dangling pointer.
     const QPointer<TDelayForm> waitBox = new TDelayForm(this);
-    waitBox->show();
+    waitBox->ShowDrawn(kWaitBoxDrawLimit);
     CancelChildren();
     EndWorkers();
     CloseChildren();

@@ -214,10 +214,13 @@ case_2_close_while_breaking_off() {
   expect_exit_code 0 400
 }
 
-# Mode 2, the program closed with "Да" while a modem call is up: the wait box "ЖДИТЕ..." shows
-# while the call is hung up (the escape with its guard time and "ATH0", about 2 s), and a window
-# manager's close sent to the box then is not taken; the program ends as usual. The box has no
-# title of its own, so it carries the main window's and is told from it by its size.
+# Mode 2, the program closed with "Да" while a modem call is up: the wait box "ЖДИТЕ..." shows,
+# drawn, while the call is hung up (the escape with its guard time and "ATH0", about 2 s, which
+# holds the program), and a window manager's close sent to the box then is not taken; the program
+# ends as usual. The box has no title of its own, so it carries the main window's and is told
+# from it by its size. Its text stands in its middle, and the box in the middle of the main window.
+wait_box_text_drawn() { place_enabled 343 271 89 24; }
+wait_box_drawn_during_hang_up() { wait_box_text_drawn && tcp_line_up "$modem_port"; }
 case_2_close_wait_box_during_hang_up() {
   start_modem_pool
   run_program /2
@@ -230,6 +233,7 @@ case_2_close_wait_box_during_hang_up() {
   keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away"
   "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 277x81 || fail "no wait box"
   tcp_line_up "$modem_port" || fail "the call was hung up before the box was asked to close"
+  wait_for 10 wait_box_drawn_during_hang_up || fail "\"ЖДИТЕ...\" was not drawn while the call was hung up"
   expect_exit_code 0 300
 }
 
