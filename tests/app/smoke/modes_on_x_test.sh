@@ -395,10 +395,15 @@ case_8_poll() {
   expect_exit_code 0 300
 }
 
-# Mode 8, the program closed while the poll's modem dials. A close request that reaches the
-# question box (a window manager's close, or one more meant for the main window) is no answer:
-# the box stays until "Да" is pressed, and then the dial is broken off and the program ends long
-# before the modem would connect.
+# Mode 8, the program closed while the poll's modem dials. The question box tells a window
+# manager that it has no close, where the main window has one. A close request that reaches it
+# anyway (a window manager's close, or one more meant for the main window) is no answer: the box
+# stays until "Да" is pressed, and then the dial is broken off and the program ends long before
+# the modem would connect.
+offers_no_close() {  # offers_no_close TITLE: the window is there and its hints forbid a close
+  "$LORVENIX_WINDOW_TOOL" "$1" 10000 offers-close
+  [ $? -eq 3 ]
+}
 case_8_close_while_dialling() {
   start_simulator modem_port --tcp 0 --dial 5551234="$LORVENIX_SAMPLE" --dial-delay 30000 ||
     fail "the modem did not start"
@@ -414,6 +419,8 @@ case_8_close_while_dialling() {
   wait_for 300 tcp_line_up "$modem_port" || fail "the poll did not take the modem"
   ask_main_window_to_close || fail "no main window"
   wait_for 300 has_window "Завершение программы" || fail "no question"
+  offers_no_close "Завершение программы" || fail "the question offers a window manager's close"
+  "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 offers-close || fail "the main window offers no close"
   "$LORVENIX_WINDOW_TOOL" "Завершение программы" 10000 || fail "the question went away"
   keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away unanswered"
   expect_exit_code 0 150

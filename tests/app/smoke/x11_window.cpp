@@ -4,8 +4,10 @@
 // when no such window appeared in time, 2 on a usage or display error. A size picks one window of
 // several with the same title: Qt gives a window without a title of its own the application's
 // name, so the program's wait box carries the main window's title and differs only in size.
+// With "offers-close" nothing is sent: the exit code is 0 when the window's Motif hints let a
+// window manager offer a close (its close button, alt+F4), 3 when they forbid it.
 //
-//   lorvenix_x11_window TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy]
+//   lorvenix_x11_window TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy|offers-close]
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -66,6 +68,31 @@ Window FindWindow(Display* display, Window parent, const std::string& title, Siz
     return found;
 }
 
+// The fields of _MOTIF_WM_HINTS that say which functions a window manager may offer.
+constexpr unsigned long kMwmHintsFunctions = 1, kMwmFuncAll = 1, kMwmFuncClose = 32;
+constexpr int kNoCloseOffered = 3;
+
+// As the Motif window manager defines the hints: without the functions flag every function is
+// offered; with it, the functions named, or with MWM_FUNC_ALL all but those named.
+bool OffersClose(Display* display, Window window) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const Atom hints = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    bool offered = true;
+    if (XGetWindowProperty(display, window, hints, 0, 5, False, AnyPropertyType, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        // Xlib hands items of format 32 over as longs.
+        const auto* fields = reinterpret_cast<const unsigned long*>(data);
+        if (format == 32 && count >= 2 && (fields[0] & kMwmHintsFunctions))
+            offered = ((fields[1] & kMwmFuncAll) != 0) != ((fields[1] & kMwmFuncClose) != 0);
+        XFree(data);
+    }
+    return offered;
+}
+
 void AskToClose(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -81,20 +108,22 @@ void AskToClose(Display* display, Window window) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool destroy = false;
+    enum class Action { kClose, kDestroy, kOffersClose } action = Action::kClose;
     Size size;
     bool usable = argc >= 3 && argc <= 5;
     for (int i = 3; usable && i < argc; ++i) {
         const std::string option = argv[i];
         char rest = 0;
-        if (option == "destroy" && !destroy)
-            destroy = true;
+        if (option == "destroy" && action == Action::kClose)
+            action = Action::kDestroy;
+        else if (option == "offers-close" && action == Action::kClose)
+            action = Action::kOffersClose;
         else if (size.width != 0 || std::sscanf(argv[i], "%ux%u%c", &size.width, &size.height, &rest) != 2 ||
                  size.width == 0 || size.height == 0)
             usable = false;
     }
     if (!usable) {
-        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s TITLE TIMEOUT_MS [WIDTHxHEIGHT] [destroy|offers-close]\n", argv[0]);
         return 2;
     }
     Display* display = XOpenDisplay(nullptr);
@@ -113,12 +142,17 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 1;
     }
-    if (destroy) {
-        XDestroyWindow(display, window);
-        XSync(display, False);
-    } else {
-        AskToClose(display, window);
+    int code = 0;
+    switch (action) {
+        case Action::kDestroy:
+            XDestroyWindow(display, window);
+            XSync(display, False);
+            break;
+        case Action::kOffersClose:
+            if (!OffersClose(display, window)) code = kNoCloseOffered;
+            break;
+        case Action::kClose: AskToClose(display, window); break;
     }
     XCloseDisplay(display);
-    return 0;
+    return code;
 }
