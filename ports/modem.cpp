@@ -136,11 +136,7 @@ void TModem::StopUsers() {
 
 // What is thrown away still passes the call-end watch: a "NO CARRIER" that arrives while the
 // line resynchronises ends the call as one met by a read does, or the call would end unseen and
-// the line would go on as connected. The purge goes on until the call has been quiet for its
-// quiet time, so that the rest of what the far end sent is not taken for the next answer. A
-// purge that ends while the start of a message is held at a line start leaves those bytes and
-// the watch to the next read, which goes on matching where the purge stopped: the rest of a
-// message in pieces wider than the quiet time then ends the call rather than pass as data.
+// the line would go on as connected.
 void TModem::Purge() {
     if (line == nullptr) return;
     if (state.load() != kPortConnected) {
@@ -148,25 +144,35 @@ void TModem::Purge() {
         return;
     }
     LineUse purging(*this);
+    if (DrainCall()) EndCallSeen();
+}
+
+// Reads until the call has been quiet for its quiet time, so that the rest of what the far end
+// sent is not taken for the next answer. Every byte drained is thrown away, the start of a
+// message held at the quiet too; only how far the watch had matched it carries over, so that the
+// next read goes on matching with the bytes that come after: the rest of a message in pieces
+// wider than the quiet time then ends the call rather than pass as data, and a start that
+// breaks off delivers none of the drained bytes. True when a whole call-end message came.
+bool TModem::DrainCall() {
     const int quietMs = PurgeQuietMs();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
+    bool callEnded = false;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (IsStopped() || left.count() <= 0) break;
         holdCount_ = 0;
-        holdPos_ = 0;
         int silence = 0;
         const Receipt receipt = ReceiveAndMatch(silence, std::min(quietMs, static_cast<int>(left.count())));
-        if (receipt == Receipt::LineError) return;
-        if (receipt == Receipt::CallEnd) {
-            EndCallSeen();
-            return;
+        if (receipt != Receipt::Deliverable) {
+            callEnded = receipt == Receipt::CallEnd;
+            break;
         }
-        if (receipt == Receipt::Quiet) break;
         noConnectMatch_ = noCarrierMatch_ = 0;
         carrierLost_ = false;
     }
-    if (!MessageStartHeld()) holdCount_ = 0;
+    holdCount_ = 0;
+    holdPos_ = 0;
+    return callEnded;
 }
 
 // The bytes since a line start match one of the messages so far: they are held, not delivered.
@@ -211,9 +217,7 @@ void TModem::Read(uint8_t* buffer, unsigned count, unsigned& got) {
     int silence = 0;
     for (;;) {
         if (IsStopped()) return;
-        // The start of a message a purge left held waits for its rest, as it would have here.
-        if (!MessageStartHeld())
-            for (; holdCount_ > 0 && got < count; --holdCount_) buffer[got++] = holdBuffer_[holdPos_++];
+        for (; holdCount_ > 0 && got < count; --holdCount_) buffer[got++] = holdBuffer_[holdPos_++];
         if (got == count) return;
         holdPos_ = 0;
         if (DcdDropped()) return;

@@ -89,6 +89,7 @@ private:
     Receipt ReceiveAndMatch(int& silence, int byteWaitMs = kByteWaitMs);
     // A whole call-end message was received: state -4, the line stopped.
     void EndCallSeen();
+    bool DrainCall();
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
     bool MessageStartHeld() const;

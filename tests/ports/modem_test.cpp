@@ -89,6 +89,42 @@ TEST(ModemLineTest, HeldBytesComeOutInOrderOverTwoReads) {
     EXPECT_EQ(ReadText(*rig.line, 6), " CA1\r\n");
 }
 
+// The far end's bytes that a purge drains fall quiet just after a line start that begins like
+// "NO CARRIER" (a CR then "N" is common in binary frames). The purge throws them away; only how
+// far the watch had matched goes on, so the answer that follows is read exactly as it was sent.
+struct DrainedStartCase {
+    const char* name;
+    std::string drained;  // after a first byte that the reader takes
+    ModemAttachment road;
+};
+
+void PrintTo(const DrainedStartCase& c, std::ostream* out) { *out << c.name; }
+
+class PurgedMessageStartTest : public testing::TestWithParam<DrainedStartCase> {};
+
+TEST_P(PurgedMessageStartTest, TheNextAnswerIsReadAsSent) {
+    const DrainedStartCase& c = GetParam();
+    ModemRig rig(QuickGuard(), c.road);
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ASSERT_EQ(rig.Dial(), kPortConnected);
+    rig.modem.SendFromFarEnd(Bytes("\x12" + c.drained));
+    // The first byte read shows that the far end's bytes have reached the line.
+    ASSERT_EQ(ReadText(*rig.line, 1), "\x12");
+    rig.line->Purge();
+    rig.modem.SendFromFarEnd(Bytes("\x08" "A"));
+    EXPECT_EQ(ReadText(*rig.line, 2), "\x08" "A");
+    EXPECT_EQ(rig.line->state.load(), kPortConnected);
+    EXPECT_FALSE(rig.line->IsStopped());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modem, PurgedMessageStartTest,
+    testing::Values(DrainedStartCase{"cr_then_n_tcp", "\rN", ModemAttachment::Tcp},
+                    DrainedStartCase{"cr_then_n_pty", "\rN", ModemAttachment::Serial},
+                    DrainedStartCase{"line_begins_no_c_tcp", "\r\nNO C", ModemAttachment::Tcp},
+                    DrainedStartCase{"line_begins_no_c_pty", "\r\nNO C", ModemAttachment::Serial}),
+    [](const testing::TestParamInfo<DrainedStartCase>& info) { return info.param.name; });
+
 TEST(ModemLineTest, CloseWhileDiallingSendsNothingAndBreaksTheDialOff) {
     sim::HayesOptions options = QuickGuard();
     options.dialDelay = 20s;
