@@ -147,6 +147,8 @@ void TModem::Purge() {
     if (DrainCall()) EndCallSeen();
 }
 
+bool TModem::DrainSettledCall() { return !DrainCall(); }
+
 // Reads until the call has been quiet for its quiet time, so that the rest of what the far end
 // sent is not taken for the next answer. Every byte drained is thrown away, the start of a
 // message held at the quiet too; only how far the watch had matched it carries over, so that the

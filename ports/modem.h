@@ -75,6 +75,10 @@ public:
     bool PublishConnection(const std::function<bool()>& brokenOff);
     // The broken-off call is hung up: state -3, and stops reach the own line again.
     void EndBrokenOffCall();
+    // For the dialling thread, once the call has settled after CONNECT: drains what the call
+    // brought meanwhile through the call-end watch, as a purge of a connected call does. False
+    // when the modem said meanwhile that the call had ended.
+    bool DrainSettledCall();
 
     Port* line = nullptr;  // the modem's own line; null when none was granted
     const ModemDataItem item;

@@ -88,12 +88,18 @@ void TModemConnect::Execute() {
 }
 
 // The purge comes before "connected" is published: after it the line is the owner's, and the
-// device's first answer must not be drained here. The modem is online from CONNECT on: a dial
-// broken off at any moment before the publication, in the purge too, would leave the call up on
-// a line nobody reads, so it is hung up and ends as a dial without a result.
+// device's first answer must not be drained here. It passes the call-end watch: a call that the
+// far end dropped while it settled ends the dial as a "NO CARRIER" answer does, with the modem
+// back in command mode and nothing to hang up; published, its modem would echo the owner's
+// bytes as the device's answers. The modem is online from CONNECT on: a dial broken off at any
+// moment before the publication, in the purge too, would leave the call up on a line nobody
+// reads, so it is hung up and ends as a dial without a result.
 void TModemConnect::Connect() {
     if (const auto& hook = MomentHook()) hook(modem_, Moment::Purging);
-    if (!TerminateRequested()) line_.Purge();
+    if (!TerminateRequested() && !modem_.DrainSettledCall()) {
+        modem_.state.store(kPortNoCarrier);
+        return;
+    }
     if (modem_.PublishConnection([this] { return TerminateRequested(); })) return;
     modem_.checkDcd.store(false);
     // Shutdown gives up the escape's retries; a user's break-off gets the whole hang-up.

@@ -237,6 +237,38 @@ INSTANTIATE_TEST_SUITE_P(
                                  CloseThenStop}),
     [](const testing::TestParamInfo<BreakOffCase>& info) { return info.param.name; });
 
+// The far end drops while the call settles after CONNECT, and the modem says "NO CARRIER". Back in
+// command mode, it would echo what the owner writes as the device's answers: the dial ends as one
+// answered "NO CARRIER", and there is no call left to hang up.
+class FarEndDropsAfterConnect {
+public:
+    explicit FarEndDropsAfterConnect(sim::HayesModem& modem) {
+        TModemConnect::SetMomentHook([&modem](TModem&, TModemConnect::Moment moment) {
+            if (moment != TModemConnect::Moment::ConnectAnswered) return;
+            modem.RemoteHangUp();
+            modem.WaitIdle(10s);  // the modem has said "NO CARRIER" once its call is down
+        });
+    }
+    ~FarEndDropsAfterConnect() { TModemConnect::SetMomentHook(nullptr); }
+};
+
+class CallDroppedWhileSettling : public testing::TestWithParam<ModemAttachment> {};
+
+TEST_P(CallDroppedWhileSettling, EndsTheDialAsNoCarrierAndHangsNothingUp) {
+    ModemRig rig(sim::HayesOptions{}, GetParam());
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    FarEndDropsAfterConnect drop(rig.modem);
+    EXPECT_EQ(rig.Dial(), kPortNoCarrier);
+    rig.line.reset();
+    EXPECT_EQ(rig.modem.Escapes(), 0);
+    EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"AT", kTestModemInit, std::string("ATDT") + kRigNumber}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CallDroppedWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
+                         [](const testing::TestParamInfo<ModemAttachment>& info) {
+                             return info.param == ModemAttachment::Tcp ? "tcp" : "pty";
+                         });
+
 TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {
     TPortManager manager;
     ModemDataItem item;
