@@ -1,8 +1,11 @@
 #include "ports/hayes_hang_up.h"
 
+#include <algorithm>
+#include <chrono>
 #include <string>
 
 #include "platform/sleep.h"
+#include "ports/line_end.h"
 #include "ports/port.h"
 
 namespace {
@@ -13,21 +16,44 @@ constexpr int kBeforeEscapeMs = 500;
 constexpr int kBetweenPlusMs = 50;
 constexpr int kEscapeAnswerMs = 3000;
 constexpr int kAfterCommandMs = 200;
+// Each read of the wait for the escape's answer: a wait under a second is one wait of that length
+// on a serial and on a TCP line alike, so the wait ends when its time is up.
+constexpr int kAnswerSliceMs = 500;
+constexpr char kModemOk[] = "OK";
 
 void WriteText(Port& line, const std::string& text) {
     unsigned put = 0;
     line.Write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<unsigned>(text.size()), put);
 }
 
-// Reads single bytes until the "O" of the modem's "OK" comes or a read brings nothing.
+// The modem's answer to the escape is its "OK" at a line start: the letters O and K in a row, as
+// the initialisation knows it. The far end may still be sending (the rest of a block, a meter that
+// chatters), and its bytes are no answer however many come: the wait is bounded as a whole, and
+// nothing is written before the modem has answered or the wait has run out.
 bool AwaitEscapeAnswer(Port& line) {
-    line.SetTimeout(kEscapeAnswerMs);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEscapeAnswerMs);
+    bool atLineStart = false;
+    size_t matched = 0;  // letters of "OK" received since a line start
     for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return false;
+        line.SetTimeout(std::min(static_cast<int>(left.count()), kAnswerSliceMs));
         uint8_t byte = 0;
         unsigned got = 0;
         line.Read(&byte, 1, got);
-        if (got == 0) return false;
-        if (byte == 'O') return true;
+        if (got == 0) {
+            if (line.IsStopped() || line.GetError() != 0) return false;
+            continue;
+        }
+        if (IsLineEnd(byte)) {
+            atLineStart = true;
+            matched = 0;
+        } else if (atLineStart && byte == static_cast<uint8_t>(kModemOk[matched])) {
+            if (++matched == sizeof kModemOk - 1) return true;
+        } else {
+            atLineStart = false;
+            matched = 0;
+        }
     }
 }
 

@@ -6,14 +6,13 @@
 #include "platform/ui_bridge.h"
 #include "ports/hayes_hang_up.h"
 #include "ports/idle_timer.h"
+#include "ports/line_end.h"
 #include "ports/modem_connect.h"
 #include "ports/port_manager.h"
 #include "ports/rs232.h"
 
 namespace {
 
-constexpr uint8_t kCr = 13;
-constexpr uint8_t kLf = 10;
 // A read gives up after kSilentPasses waits of kByteWaitMs without a byte.
 constexpr int kSilentPasses = 40;
 constexpr int kPurgeLimitMs = 3000;
@@ -23,8 +22,6 @@ constexpr int kAfterCarrierLossMs = 100;
 // at most.
 constexpr auto kUserLeaveLimit = std::chrono::seconds(10);
 constexpr int kNoOwnLineError = 2;
-
-bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
 
 }  // namespace
 

@@ -3,13 +3,12 @@
 #include "platform/sleep.h"
 #include "platform/sliced_wait.h"
 #include "ports/hayes_hang_up.h"
+#include "ports/line_end.h"
 #include "ports/modem.h"
 #include "storage/global_settings.h"
 
 namespace {
 
-constexpr uint8_t kCr = 13;
-constexpr uint8_t kLf = 10;
 constexpr int kAfterCommandMs = 500;
 constexpr int kSkipLinePauseMs = 10;
 // After CONNECT the modems of the field need a moment before the call carries data.
@@ -20,8 +19,6 @@ std::function<void(TModem&, TModemConnect::Moment)>& MomentHook() {
     static std::function<void(TModem&, TModemConnect::Moment)> hook;
     return hook;
 }
-
-bool IsLineEnd(uint8_t byte) { return byte == kCr || byte == kLf; }
 
 // A result is known by its first three letters.
 struct DialResultWord {
