@@ -69,7 +69,11 @@ void HayesHangUp(Port& line, const std::function<bool()>& giveUp) {
         WriteText(line, "+");
         platform::SleepMs(kBetweenPlusMs);
         WriteText(line, "+");
-        if (AwaitEscapeAnswer(line)) break;
+        const bool answered = AwaitEscapeAnswer(line);
+        // The answer's whole time-out stays in force for what follows: the initialisation of a
+        // dial that began with this hang-up reads with it.
+        line.SetTimeout(kEscapeAnswerMs);
+        if (answered) break;
     }
     WriteText(line, "\r\n");
     platform::SleepMs(kAfterCommandMs);
