@@ -1,10 +1,10 @@
 #include "ports/hayes_hang_up.h"
 
-#include <algorithm>
 #include <chrono>
 #include <string>
 
 #include "platform/sleep.h"
+#include "platform/sliced_wait.h"
 #include "ports/line_end.h"
 #include "ports/port.h"
 
@@ -26,35 +26,47 @@ void WriteText(Port& line, const std::string& text) {
     line.Write(reinterpret_cast<const uint8_t*>(text.data()), static_cast<unsigned>(text.size()), put);
 }
 
-// The modem's answer to the escape is its "OK" at a line start: the letters O and K in a row, as
-// the initialisation knows it. The far end may still be sending (the rest of a block, a meter that
-// chatters), and its bytes are no answer however many come: the wait is bounded as a whole, and
-// nothing is written before the modem has answered or the wait has run out.
+// The modem's "OK" at a line start, the letters O and K in a row as the initialisation knows
+// it, recognised a byte at a time.
+class OkAtLineStart {
+public:
+    bool Take(uint8_t byte) {
+        if (IsLineEnd(byte)) {
+            atLineStart_ = true;
+            matched_ = 0;
+        } else if (atLineStart_ && byte == static_cast<uint8_t>(kModemOk[matched_])) {
+            return ++matched_ == sizeof kModemOk - 1;
+        } else {
+            atLineStart_ = false;
+            matched_ = 0;
+        }
+        return false;
+    }
+
+private:
+    bool atLineStart_ = false;
+    size_t matched_ = 0;  // letters of "OK" received since a line start
+};
+
+// Only the modem's "OK" answers the escape. The far end may still be sending (the rest of a
+// block, a meter that chatters), and its bytes are no answer however many come: the wait is
+// bounded as a whole, and nothing is written before the modem has answered or the wait has run
+// out.
 bool AwaitEscapeAnswer(Port& line) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kEscapeAnswerMs);
-    bool atLineStart = false;
-    size_t matched = 0;  // letters of "OK" received since a line start
-    for (;;) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return false;
-        line.SetTimeout(std::min(static_cast<int>(left.count()), kAnswerSliceMs));
-        uint8_t byte = 0;
-        unsigned got = 0;
-        line.Read(&byte, 1, got);
-        if (got == 0) {
-            if (line.IsStopped() || line.GetError() != 0) return false;
-            continue;
-        }
-        if (IsLineEnd(byte)) {
-            atLineStart = true;
-            matched = 0;
-        } else if (atLineStart && byte == static_cast<uint8_t>(kModemOk[matched])) {
-            if (++matched == sizeof kModemOk - 1) return true;
-        } else {
-            atLineStart = false;
-            matched = 0;
-        }
-    }
+    OkAtLineStart ok;
+    bool answered = false;
+    platform::WaitInSlices(deadline, std::chrono::milliseconds(kAnswerSliceMs), [&line] { return line.IsStopped(); },
+                           [&](std::chrono::milliseconds length) {
+                               line.SetTimeout(static_cast<int>(length.count()));
+                               uint8_t byte = 0;
+                               unsigned got = 0;
+                               line.Read(&byte, 1, got);
+                               if (got == 0) return line.GetError() != 0;
+                               answered = ok.Take(byte);
+                               return answered;
+                           });
+    return answered;
 }
 
 }  // namespace
