@@ -9,11 +9,13 @@ namespace {
 using namespace std::chrono;
 
 // The calendar fields localtime_r gives, taken as they stand: the wall clock the user sees,
-// with the time zone and summer time already applied by the C library.
+// with the time zone and summer time already applied by the C library. The second is the system
+// clock's own: std::time reads a coarse clock that, in the first milliseconds of a second, still
+// shows the second before.
 class SystemLocalClock final : public LocalClock {
 public:
     LocalTime Now() const override {
-        const std::time_t now = std::time(nullptr);
+        const std::time_t now = system_clock::to_time_t(floor<seconds>(system_clock::now()));
         std::tm fields{};
         localtime_r(&now, &fields);
         const local_days day{year{fields.tm_year + 1900} / month(unsigned(fields.tm_mon + 1)) /
