@@ -141,37 +141,43 @@ void TModem::Purge() {
         return;
     }
     LineUse purging(*this);
-    if (DrainCall()) EndCallSeen();
+    if (DrainCall([this] { return IsStopped(); }, false) == DrainEnd::CallEnded) EndCallSeen();
 }
 
-bool TModem::DrainSettledCall() { return !DrainCall(); }
+// Published on a quiet with a message start held, the call would go to its owner while the
+// modem may be saying, in pieces, that it has ended: the owner's bytes would then reach a modem
+// in command mode. Before the publication the quiet decides nothing until the start is settled.
+TModem::DrainEnd TModem::DrainSettledCall(const std::function<bool()>& brokenOff) {
+    return DrainCall(brokenOff, true);
+}
 
 // Reads until the call has been quiet for its quiet time, so that the rest of what the far end
 // sent is not taken for the next answer. Every byte drained is thrown away, the start of a
 // message held at the quiet too; only how far the watch had matched it carries over, so that the
 // next read goes on matching with the bytes that come after: the rest of a message in pieces
 // wider than the quiet time then ends the call rather than pass as data, and a start that
-// breaks off delivers none of the drained bytes. True when a whole call-end message came.
-bool TModem::DrainCall() {
+// breaks off delivers none of the drained bytes. settleHeldStart: a quiet with a start held
+// does not end the drain; only the limit does.
+TModem::DrainEnd TModem::DrainCall(const std::function<bool()>& giveUp, bool settleHeldStart) {
     const int quietMs = PurgeQuietMs();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPurgeLimitMs);
-    bool callEnded = false;
+    DrainEnd end = DrainEnd::Quiet;
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (IsStopped() || left.count() <= 0) break;
+        if (giveUp() || left.count() <= 0) break;
         holdCount_ = 0;
         int silence = 0;
         const Receipt receipt = ReceiveAndMatch(silence, std::min(quietMs, static_cast<int>(left.count())));
-        if (receipt != Receipt::Deliverable) {
-            callEnded = receipt == Receipt::CallEnd;
-            break;
-        }
+        if (receipt == Receipt::CallEnd) end = DrainEnd::CallEnded;
+        if (receipt == Receipt::LineError) end = DrainEnd::LineFailed;
+        if (receipt == Receipt::Quiet && settleHeldStart && MessageStartHeld()) continue;
+        if (receipt != Receipt::Deliverable) break;
         noConnectMatch_ = noCarrierMatch_ = 0;
         carrierLost_ = false;
     }
     holdCount_ = 0;
     holdPos_ = 0;
-    return callEnded;
+    return end;
 }
 
 // The bytes since a line start match one of the messages so far: they are held, not delivered.

@@ -75,10 +75,14 @@ public:
     bool PublishConnection(const std::function<bool()>& brokenOff);
     // The broken-off call is hung up: state -3, and stops reach the own line again.
     void EndBrokenOffCall();
+    // How the drain of a settled call ended: quiet (or at its limit, or broken off), with the
+    // modem's word that the call has ended, or with an error of the own line.
+    enum class DrainEnd { Quiet, CallEnded, LineFailed };
     // For the dialling thread, once the call has settled after CONNECT: drains what the call
-    // brought meanwhile through the call-end watch, as a purge of a connected call does. False
-    // when the modem said meanwhile that the call had ended.
-    bool DrainSettledCall();
+    // brought meanwhile through the call-end watch, as a purge of a connected call does, but does
+    // not take the quiet for the end while the start of a call-end message is held: it reads on
+    // until the start is whole or broken off, within the drain's limit. brokenOff ends it early.
+    DrainEnd DrainSettledCall(const std::function<bool()>& brokenOff);
 
     Port* line = nullptr;  // the modem's own line; null when none was granted
     const ModemDataItem item;
@@ -93,7 +97,7 @@ private:
     Receipt ReceiveAndMatch(int& silence, int byteWaitMs = kByteWaitMs);
     // A whole call-end message was received: state -4, the line stopped.
     void EndCallSeen();
-    bool DrainCall();
+    DrainEnd DrainCall(const std::function<bool()>& giveUp, bool settleHeldStart);
     bool DcdDropped();
     void AdvanceMatch(int& matched, const char* message, uint8_t byte);
     bool MessageStartHeld() const;

@@ -88,16 +88,20 @@ void TModemConnect::Execute() {
 // device's first answer must not be drained here. It passes the call-end watch: a call that the
 // far end dropped while it settled ends the dial as a "NO CARRIER" answer does, with the modem
 // back in command mode and nothing to hang up; published, its modem would echo the owner's
-// bytes as the device's answers. The modem is online from CONNECT on: a dial broken off at any
-// moment before the publication, in the purge too, would leave the call up on a line nobody
-// reads, so it is hung up and ends as a dial without a result.
+// bytes as the device's answers. A line that fails meanwhile ends the dial as one that fails
+// before CONNECT, without a result: there is nothing to publish and nobody to hang up to. The
+// modem is online from CONNECT on: a dial broken off at any moment before the publication, in
+// the purge too, would leave the call up on a line nobody reads, so it is hung up and ends as a
+// dial without a result.
 void TModemConnect::Connect() {
     if (const auto& hook = MomentHook()) hook(modem_, Moment::Purging);
-    if (!TerminateRequested() && !modem_.DrainSettledCall()) {
-        modem_.state.store(kPortNoCarrier);
-        return;
+    const auto brokenOff = [this] { return TerminateRequested(); };
+    switch (brokenOff() ? TModem::DrainEnd::Quiet : modem_.DrainSettledCall(brokenOff)) {
+        case TModem::DrainEnd::CallEnded: modem_.state.store(kPortNoCarrier); return;
+        case TModem::DrainEnd::LineFailed: modem_.state.store(kPortNoDialResult); return;
+        case TModem::DrainEnd::Quiet: break;
     }
-    if (modem_.PublishConnection([this] { return TerminateRequested(); })) return;
+    if (modem_.PublishConnection(brokenOff)) return;
     modem_.checkDcd.store(false);
     // Shutdown gives up the escape's retries; a user's break-off gets the whole hang-up.
     HayesHangUp(line_, [this] { return Terminated(); });

@@ -5,9 +5,11 @@
 //   4 connected (the line is purged before 4 is published, so the device's first answer is
 //     the owner's), -2 no answer to the initialisation (the pool modem's error count rises),
 //   -3 no result in DialTimeOut seconds / stopped / told to terminate while dialling, or
-//     at any moment after CONNECT before 4 was published (the call is then hung up),
+//     at any moment after CONNECT before 4 was published (the call is then hung up), or the
+//     own line failed while the call settled (nothing to hang up through),
 //   -6 ERROR, -7 BUSY, -8 a "NO " result (NO CARRIER, NO DIALTONE, NO ANSWER), or a "NO CARRIER"
-//     or "NO CONNECT" while the call settled after CONNECT (the modem is back in command mode).
+//     or "NO CONNECT" while the call settled after CONNECT, whole or in pieces (the modem is back
+//     in command mode).
 // It frees itself when it ends. The modem line holds a DialControl to break the dial off and to
 // wait for the thread's last touch of the line before it goes.
 

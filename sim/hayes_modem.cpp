@@ -105,16 +105,34 @@ void HayesModem::Stop() {
     if (thread_.joinable()) thread_.join();
 }
 
-void HayesModem::ServePty() { Serve(pty_.MasterFd(), false); }
+void HayesModem::ServePty() {
+    if (!Serve(pty_.MasterFd(), false)) return;
+    pty_.CloseMaster();
+    NoteLineDropped();
+}
 
 void HayesModem::ServeTcp() {
     for (int connection; (connection = tcp_.Accept(stop_)) >= 0;) {
-        Serve(connection, true);
+        const bool dropped = Serve(connection, true);
+        if (dropped) {
+            // Closed at once with nothing lingering, the connection is reset.
+            const linger reset{1, 0};
+            setsockopt(connection, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        }
         close(connection);
+        if (dropped) NoteLineDropped();
     }
 }
 
-void HayesModem::Serve(int fd, bool socket) {
+void HayesModem::NoteLineDropped() {
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        lineDropped_ = true;
+    }
+    changed_.notify_all();
+}
+
+bool HayesModem::Serve(int fd, bool socket) {
     Connection connection(FdStream(fd, socket, stop_));
     if (options_.startOnline) {
         connection.online = connection.dataMode = true;
@@ -138,9 +156,13 @@ void HayesModem::Serve(int fd, bool socket) {
             if (got > 0) connection.program.Write(buffer, static_cast<size_t>(got));
             else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) EndCall(connection, true);
         }
-        TakeRequests(connection);
+        if (!TakeRequests(connection)) {
+            EndCall(connection, false);
+            return true;
+        }
     }
     EndCall(connection, false);
+    return false;
 }
 
 void HayesModem::OnCommandByte(Connection& connection, uint8_t byte) {
@@ -234,24 +256,32 @@ void HayesModem::EndCall(Connection& connection, bool tellProgram) {
 }
 
 void HayesModem::TellCallEnded(Connection& connection) {
-    if (options_.messagePause.count() <= 0) {
-        Answer(connection, "NO CARRIER");
-        return;
+    const bool inPieces = options_.messagePause.count() > 0;
+    if (inPieces) connection.Send("\r\nNO CA");
+    else Answer(connection, "NO CARRIER");
+    {
+        std::lock_guard<std::mutex> guard(lock_);
+        ++callEndsTold_;
     }
-    connection.Send("\r\nNO CA");
-    if (!stop_.WaitFor(options_.messagePause)) connection.Send("RRIER\r\n");
+    changed_.notify_all();
+    if (inPieces && !stop_.WaitFor(options_.messagePause)) connection.Send("RRIER\r\n");
 }
 
-void HayesModem::TakeRequests(Connection& connection) {
+// False when the line is to fail.
+bool HayesModem::TakeRequests(Connection& connection) {
     bool hangUp = false;
+    bool drop = false;
     std::vector<uint8_t> bytes;
     {
         std::lock_guard<std::mutex> guard(lock_);
         std::swap(hangUp, hangUpAsked_);
+        std::swap(drop, dropAsked_);
         bytes.swap(farEndBytes_);
     }
+    if (drop) return false;
     if (!bytes.empty() && connection.dataMode) connection.program.Write(bytes.data(), bytes.size());
     if (hangUp) EndCall(connection, true);
+    return true;
 }
 
 void HayesModem::Answer(Connection& connection, const std::string& text) { connection.Send("\r\n" + text + "\r\n"); }
@@ -267,6 +297,11 @@ void HayesModem::Record(const std::string& command) {
 void HayesModem::RemoteHangUp() {
     std::lock_guard<std::mutex> guard(lock_);
     hangUpAsked_ = true;
+}
+
+void HayesModem::DropLine() {
+    std::lock_guard<std::mutex> guard(lock_);
+    dropAsked_ = true;
 }
 
 void HayesModem::SendFromFarEnd(const std::vector<uint8_t>& bytes) {
@@ -305,6 +340,16 @@ bool HayesModem::WaitEscapes(int count, std::chrono::milliseconds limit) const {
 bool HayesModem::WaitIdle(std::chrono::milliseconds limit) const {
     std::unique_lock<std::mutex> guard(lock_);
     return changed_.wait_for(guard, limit, [&] { return !inCall_; });
+}
+
+bool HayesModem::WaitCallEndTold(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return callEndsTold_ > 0; });
+}
+
+bool HayesModem::WaitLineDropped(std::chrono::milliseconds limit) const {
+    std::unique_lock<std::mutex> guard(lock_);
+    return changed_.wait_for(guard, limit, [&] { return lineDropped_; });
 }
 
 }  // namespace sim

@@ -81,6 +81,10 @@ public:
     // line with "NO CARRIER" inside it, which must not end the call).
     void RemoteHangUp();
     void SendFromFarEnd(const std::vector<uint8_t>& bytes);
+    // From any thread: the line to the program fails, as a converter whose connection is reset or
+    // a USB adapter pulled out: the connection is reset, the pseudo-terminal's master side closed.
+    // The modem serves that line no more.
+    void DropLine();
 
     // What the modem saw, for tests: every command line it took (without its CR), the number of
     // escapes it recognised, whether a call is up.
@@ -93,6 +97,11 @@ public:
     bool WaitEscapes(int count, std::chrono::milliseconds limit) const;
     // Waits until no call is up, or the time is up.
     bool WaitIdle(std::chrono::milliseconds limit) const;
+    // Waits until the modem has begun to say that a call ended (the first piece of its
+    // "NO CARRIER" is on its way to the program), or the time is up.
+    bool WaitCallEndTold(std::chrono::milliseconds limit) const;
+    // Waits until the line asked to fail by DropLine has failed, or the time is up.
+    bool WaitLineDropped(std::chrono::milliseconds limit) const;
 
 private:
     struct Connection;
@@ -100,7 +109,9 @@ private:
     bool CanStart();
     void ServePty();
     void ServeTcp();
-    void Serve(int fd, bool socket);
+    // True when the line was dropped on request: the caller then cuts it.
+    bool Serve(int fd, bool socket);
+    void NoteLineDropped();
     void OnCommandByte(Connection& connection, uint8_t byte);
     void OnDataByte(Connection& connection, uint8_t byte);
     void RunCommand(Connection& connection, const std::string& command);
@@ -108,7 +119,7 @@ private:
     void CheckEscape(Connection& connection);
     void EndCall(Connection& connection, bool tellProgram);
     void TellCallEnded(Connection& connection);
-    void TakeRequests(Connection& connection);
+    bool TakeRequests(Connection& connection);
     void Answer(Connection& connection, const std::string& text);
     void Record(const std::string& command);
 
@@ -127,6 +138,9 @@ private:
     int escapes_ = 0;
     bool inCall_ = false;
     bool hangUpAsked_ = false;
+    bool dropAsked_ = false;
+    bool lineDropped_ = false;
+    int callEndsTold_ = 0;
     std::vector<uint8_t> farEndBytes_;
 };
 

@@ -15,6 +15,11 @@ PtyTransport::~PtyTransport() {
     if (slave_ >= 0) close(slave_);
 }
 
+void PtyTransport::CloseMaster() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+}
+
 bool PtyTransport::Open(std::string& error) {
     char name[256] = {};
     termios raw{};

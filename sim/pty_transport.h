@@ -17,6 +17,8 @@ public:
     bool Open(std::string& error);
     const std::string& SlavePath() const { return slavePath_; }
     int MasterFd() const { return master_; }
+    // The device side goes away: the program's end of the line sees a hang-up.
+    void CloseMaster();
 
 private:
     int master_ = -1;

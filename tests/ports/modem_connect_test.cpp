@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <thread>
 
 #include "modem_rig.h"
 #include "storage/global_settings.h"
@@ -13,6 +15,8 @@
 using namespace std::chrono_literals;
 
 namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 struct DialCase {
     const char* name;
@@ -237,34 +241,111 @@ INSTANTIATE_TEST_SUITE_P(
                                  CloseThenStop}),
     [](const testing::TestParamInfo<BreakOffCase>& info) { return info.param.name; });
 
-// The far end drops while the call settles after CONNECT, and the modem says "NO CARRIER". Back in
-// command mode, it would echo what the owner writes as the device's answers: the dial ends as one
-// answered "NO CARRIER", and there is no call left to hang up.
-class FarEndDropsAfterConnect {
+// Runs an action on the dialling thread at one moment after CONNECT.
+class AtMoment {
 public:
-    explicit FarEndDropsAfterConnect(sim::HayesModem& modem) {
-        TModemConnect::SetMomentHook([&modem](TModem&, TModemConnect::Moment moment) {
-            if (moment != TModemConnect::Moment::ConnectAnswered) return;
-            modem.RemoteHangUp();
-            modem.WaitIdle(10s);  // the modem has said "NO CARRIER" once its call is down
+    AtMoment(TModemConnect::Moment at, std::function<void()> action) {
+        TModemConnect::SetMomentHook([at, action = std::move(action)](TModem&, TModemConnect::Moment moment) {
+            if (moment == at) action();
         });
     }
-    ~FarEndDropsAfterConnect() { TModemConnect::SetMomentHook(nullptr); }
+    ~AtMoment() { TModemConnect::SetMomentHook(nullptr); }
 };
 
-class CallDroppedWhileSettling : public testing::TestWithParam<ModemAttachment> {};
+// The far end drops while the call settles after CONNECT, and the modem says "NO CARRIER": whole
+// while the pause runs, or, as the call is drained after it, in two pieces further apart than the
+// drain's quiet time, as a USB adapter or a converter holds the rest back. Back in command mode,
+// the modem would echo what the owner writes as the device's answers: the dial ends as one
+// answered "NO CARRIER", and there is no call left to hang up.
+struct SettlingDrop {
+    const char* name;
+    ModemAttachment attachment;
+    TModemConnect::Moment moment;            // when the far end drops
+    std::chrono::milliseconds messagePause;  // between the pieces of the modem's message
+};
+
+void PrintTo(const SettlingDrop& drop, std::ostream* out) { *out << drop.name; }
+
+class CallDroppedWhileSettling : public testing::TestWithParam<SettlingDrop> {};
 
 TEST_P(CallDroppedWhileSettling, EndsTheDialAsNoCarrierAndHangsNothingUp) {
-    ModemRig rig(sim::HayesOptions{}, GetParam());
+    sim::HayesOptions options;
+    options.messagePause = GetParam().messagePause;
+    ModemRig rig(options, GetParam().attachment);
     ASSERT_TRUE(rig.started) << rig.modem.Error();
-    FarEndDropsAfterConnect drop(rig.modem);
+    AtMoment drop(GetParam().moment, [&modem = rig.modem] {
+        modem.RemoteHangUp();
+        modem.WaitCallEndTold(10s);
+    });
     EXPECT_EQ(rig.Dial(), kPortNoCarrier);
     rig.line.reset();
     EXPECT_EQ(rig.modem.Escapes(), 0);
     EXPECT_EQ(rig.modem.Commands(), (std::vector<std::string>{"AT", kTestModemInit, std::string("ATDT") + kRigNumber}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, CallDroppedWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
+INSTANTIATE_TEST_SUITE_P(
+    Roads, CallDroppedWhileSettling,
+    testing::Values(SettlingDrop{"pty", ModemAttachment::Serial, Moment::ConnectAnswered, 0ms},
+                    SettlingDrop{"tcp", ModemAttachment::Tcp, Moment::ConnectAnswered, 0ms},
+                    SettlingDrop{"pty_in_pieces_1500ms_apart", ModemAttachment::Serial, Moment::Purging, 1500ms},
+                    SettlingDrop{"tcp_in_pieces_300ms_apart", ModemAttachment::Tcp, Moment::Purging, 300ms}),
+    [](const testing::TestParamInfo<SettlingDrop>& info) { return info.param.name; });
+
+// A line start of the far end's that begins like "NO CARRIER" and then breaks off, its pieces
+// further apart than the drain's quiet time: bytes before the publication are no answer of the
+// owner's, so the start is drained with what follows it, and the call is published. The owner's
+// first read is the far end's answer to the owner's first byte.
+class StartBrokenOffWhileSettling : public testing::TestWithParam<ModemAttachment> {};
+
+TEST_P(StartBrokenOffWhileSettling, IsDrainedAndTheCallIsPublished) {
+    sim::HayesOptions options;
+    options.guardTime = 300ms;
+    ModemRig rig(options, GetParam());
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    ASSERT_TRUE(rig.line->Open(kRigNumber));
+    LoopbackPeer farEnd = rig.farEnd.Accept(30s);
+    ASSERT_TRUE(farEnd.IsOpen());
+    farEnd.Send(Bytes("\r\nNO CA"));
+    // The far end's pace: the rest comes after the second the call settles for and the drain's
+    // quiet time, and well within the drain's limit of 3 s.
+    std::this_thread::sleep_for(1s + std::chrono::milliseconds(rig.line->PurgeQuietMs()) + 400ms);
+    farEnd.Send(Bytes("RRIED\r\n"));
+    ASSERT_EQ(AwaitDialEnd(*rig.line), kPortConnected);
+
+    const uint8_t ask = '?';
+    unsigned moved = 0;
+    rig.line->Write(&ask, 1, moved);
+    EXPECT_EQ(farEnd.Receive(1, 10s), Bytes("?"));
+    farEnd.Send(Bytes("A"));
+    uint8_t answer = 0;
+    rig.line->Read(&answer, 1, moved);
+    EXPECT_EQ(moved, 1u);
+    EXPECT_EQ(answer, 'A');
+    EXPECT_EQ(rig.line->state.load(), kPortConnected);
+    rig.line.reset();  // hung up while the far end is still on the call
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, StartBrokenOffWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
+                         [](const testing::TestParamInfo<ModemAttachment>& info) {
+                             return info.param == ModemAttachment::Tcp ? "tcp" : "pty";
+                         });
+
+// The modem's own line fails while the call settles: the converter's connection is reset, the
+// serial device goes away. The dial ends as one whose line fails before CONNECT, without a
+// result; published, the call would take the owner's bytes into a dead line.
+class LineFailsWhileSettling : public testing::TestWithParam<ModemAttachment> {};
+
+TEST_P(LineFailsWhileSettling, EndsTheDialWithoutAResult) {
+    ModemRig rig(sim::HayesOptions{}, GetParam());
+    ASSERT_TRUE(rig.started) << rig.modem.Error();
+    AtMoment drop(Moment::ConnectAnswered, [&modem = rig.modem] {
+        modem.DropLine();
+        modem.WaitLineDropped(10s);
+    });
+    EXPECT_EQ(rig.Dial(), kPortNoDialResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, LineFailsWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
                          [](const testing::TestParamInfo<ModemAttachment>& info) {
                              return info.param == ModemAttachment::Tcp ? "tcp" : "pty";
                          });
