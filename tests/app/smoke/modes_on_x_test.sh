@@ -215,14 +215,21 @@ case_2_close_while_breaking_off() {
 }
 
 # Mode 2, the program closed with "Да" while a modem call is up: the wait box "ЖДИТЕ..." shows,
-# drawn, while the call is hung up (the escape with its guard time and "ATH0", about 2 s, which
-# holds the program), and a window manager's close sent to the box then is not taken; the program
-# ends as usual. The box has no title of its own, so it carries the main window's and is told
-# from it by its size. Its text stands in its middle, and the box in the middle of the main window.
+# drawn, while the call is hung up (the escape with its guard time and "ATH0", which holds the
+# program), and a window manager's close sent to the box then is not taken; the program ends as
+# usual. The box has no title of its own, so it carries the main window's and is told from it by
+# its size. Its text stands in its middle, and the box in the middle of the main window. The look
+# at the box is bounded by the hang-up itself, not by a count of looks: on a busy machine a look
+# takes long. The modem's guard time of 2 s, still answered within the escape's wait of 3 s, makes
+# the hang-up last about 3 s.
 wait_box_text_drawn() { place_enabled 343 271 89 24; }
-wait_box_drawn_during_hang_up() { wait_box_text_drawn && tcp_line_up "$modem_port"; }
+box_drawn_during_hang_up=
+wait_box_drawn_or_call_over() {
+  if wait_box_text_drawn && tcp_line_up "$modem_port"; then box_drawn_during_hang_up=yes; return 0; fi
+  tcp_line_down "$modem_port"
+}
 case_2_close_wait_box_during_hang_up() {
-  start_modem_pool
+  start_modem_pool --guard 2000
   run_program /2
   wait_for 300 reading_enabled dial || fail "no \"Соединить\": not the modem kind"
   type_number 5551234
@@ -233,7 +240,8 @@ case_2_close_wait_box_during_hang_up() {
   keys_in "$(window_named "Завершение программы")" shift+Tab space || fail "the question went away"
   "$LORVENIX_WINDOW_TOOL" "Лорвеникс" 10000 277x81 || fail "no wait box"
   tcp_line_up "$modem_port" || fail "the call was hung up before the box was asked to close"
-  wait_for 10 wait_box_drawn_during_hang_up || fail "\"ЖДИТЕ...\" was not drawn while the call was hung up"
+  wait_for 300 wait_box_drawn_or_call_over || fail "the call was not hung up"
+  [ -n "$box_drawn_during_hang_up" ] || fail "\"ЖДИТЕ...\" was not drawn while the call was hung up"
   expect_exit_code 0 300
 }
 
