@@ -96,7 +96,7 @@ void TModemConnect::Execute() {
 void TModemConnect::Connect() {
     if (const auto& hook = MomentHook()) hook(modem_, Moment::Purging);
     const auto brokenOff = [this] { return TerminateRequested(); };
-    switch (brokenOff() ? TModem::DrainEnd::Quiet : modem_.DrainSettledCall(brokenOff)) {
+    switch (modem_.DrainSettledCall(brokenOff)) {
         case TModem::DrainEnd::CallEnded: modem_.state.store(kPortNoCarrier); return;
         case TModem::DrainEnd::LineFailed: modem_.state.store(kPortNoDialResult); return;
         case TModem::DrainEnd::Quiet: break;

@@ -134,6 +134,7 @@ void HayesModem::NoteLineDropped() {
 
 bool HayesModem::Serve(int fd, bool socket) {
     Connection connection(FdStream(fd, socket, stop_));
+    bool dropped = false;
     if (options_.startOnline) {
         connection.online = connection.dataMode = true;
         std::lock_guard<std::mutex> guard(lock_);
@@ -157,12 +158,12 @@ bool HayesModem::Serve(int fd, bool socket) {
             else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) EndCall(connection, true);
         }
         if (!TakeRequests(connection)) {
-            EndCall(connection, false);
-            return true;
+            dropped = true;
+            break;
         }
     }
     EndCall(connection, false);
-    return false;
+    return dropped;
 }
 
 void HayesModem::OnCommandByte(Connection& connection, uint8_t byte) {

@@ -11,12 +11,11 @@
 
 #include "modem_rig.h"
 #include "storage/global_settings.h"
+#include "support/text_bytes.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 struct DialCase {
     const char* name;
@@ -326,9 +325,7 @@ TEST_P(StartBrokenOffWhileSettling, IsDrainedAndTheCallIsPublished) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, StartBrokenOffWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
-                         [](const testing::TestParamInfo<ModemAttachment>& info) {
-                             return info.param == ModemAttachment::Tcp ? "tcp" : "pty";
-                         });
+                         [](const testing::TestParamInfo<ModemAttachment>& info) { return AttachmentName(info.param); });
 
 // The modem's own line fails while the call settles: the converter's connection is reset, the
 // serial device goes away. The dial ends as one whose line fails before CONNECT, without a
@@ -346,9 +343,7 @@ TEST_P(LineFailsWhileSettling, EndsTheDialWithoutAResult) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, LineFailsWhileSettling, testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp),
-                         [](const testing::TestParamInfo<ModemAttachment>& info) {
-                             return info.param == ModemAttachment::Tcp ? "tcp" : "pty";
-                         });
+                         [](const testing::TestParamInfo<ModemAttachment>& info) { return AttachmentName(info.param); });
 
 TEST(ModemDialTest, OwnLineThatCannotOpenFailsAtOnce) {
     TPortManager manager;

@@ -10,12 +10,11 @@
 
 #include "modem_rig.h"
 #include "support/recording_ui_bridge.h"
+#include "support/text_bytes.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string ReadText(Port& line, unsigned count) {
     std::vector<uint8_t> buffer(count);

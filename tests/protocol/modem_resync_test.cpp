@@ -98,8 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
             Straggler{"hang_up_in_pieces", sim::Fault::Straggle(kNoise, 48, 4, 22ms, true), 0, true}),
         testing::Values(ModemAttachment::Serial, ModemAttachment::Tcp)),
     [](const testing::TestParamInfo<Case>& info) {
-        return std::string(std::get<0>(info.param).name) +
-               (std::get<1>(info.param) == ModemAttachment::Tcp ? "_tcp" : "_pty");
+        return std::string(std::get<0>(info.param).name) + "_" + AttachmentName(std::get<1>(info.param));
     });
 
 // The halves of the "NO CARRIER" come further apart than the purge's quiet time, as through a

@@ -8,12 +8,11 @@
 
 #include "program_end.h"
 #include "support/loopback_peer.h"
+#include "support/text_bytes.h"
 
 using namespace std::chrono_literals;
 
 namespace {
-
-std::vector<uint8_t> Bytes(const std::string& text) { return {text.begin(), text.end()}; }
 
 std::string Text(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
 

@@ -15,6 +15,11 @@
 
 enum class ModemAttachment { Serial, Tcp };
 
+// The attachment's part of a test's name.
+inline const char* AttachmentName(ModemAttachment attachment) {
+    return attachment == ModemAttachment::Tcp ? "tcp" : "pty";
+}
+
 inline constexpr char kTestModemInit[] = "AT&F E1";
 
 // The pool entry of the simulated modem: its pseudo-terminal, or its loopback port.
